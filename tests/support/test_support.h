@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Folder for pictures UI tests save for people to look at.
+QString testArtifactsDir();
