@@ -69,19 +69,16 @@ bool QmlHarness::loadRoot(QSize size)
 
 QQuickItem *QmlHarness::find(const QString &objectName) const
 {
+    // The window's root item holds the pages and the overlay with the popups.
     QList<QQuickItem *> out;
     collect(m_window->contentItem(), objectName, out, true);
-    if (out.isEmpty()) {
-        // Popups live on the overlay, outside the content item.
-        collect(m_window->contentItem()->parentItem(), objectName, out, true);
-    }
     return out.isEmpty() ? nullptr : out.constFirst();
 }
 
 QList<QQuickItem *> QmlHarness::findAll(const QString &objectName) const
 {
     QList<QQuickItem *> out;
-    collect(m_window->contentItem()->parentItem(), objectName, out, false);
+    collect(m_window->contentItem(), objectName, out, false);
     return out;
 }
 
@@ -92,7 +89,7 @@ QString QmlHarness::textOf(const QQuickItem *item)
 
 bool QmlHarness::showsText(const QString &text) const
 {
-    return anyText(m_window->contentItem()->parentItem(), text);
+    return anyText(m_window->contentItem(), text);
 }
 
 void QmlHarness::click(QQuickItem *item)
