@@ -23,35 +23,43 @@ QCoro::Task<ApiResponse> mapped(QCoro::Task<ApiResponse> request)
 
 AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
-// Each call hands the request to `mapped` before its first suspension and
-// touches no member afterwards, so the repository may go away meanwhile.
+// Each call starts its request before its first suspension and touches no
+// member afterwards, so the repository may go away meanwhile.
+//
+// Requests are started in a statement of their own: GCC 12 destroys some
+// temporaries of a co_await expression twice (seen with an Options
+// argument), so a co_await here only ever names a local task.
 
 QCoro::Task<AuthResult> AuthRepository::login(QString email, QString password) const
 {
     const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
-    const ApiResponse response =
-        co_await mapped(m_client->post(QStringLiteral("/v1/app/auth/login"), body));
+    QCoro::Task<ApiResponse> request = mapped(m_client->post(QStringLiteral("/v1/app/auth/login"), body));
+    const ApiResponse response = co_await std::move(request);
     co_return AuthResult::fromJson(json::requireObject(response.body.json(), QStringLiteral("The login response")));
 }
 
 QCoro::Task<AppUser> AuthRepository::me(QString token) const
 {
-    const ApiResponse response = co_await mapped(
-        m_client->get(QStringLiteral("/v1/app/auth/me"), {.headers = bearer(token)}));
+    QCoro::Task<ApiResponse> request =
+        mapped(m_client->get(QStringLiteral("/v1/app/auth/me"), {.headers = bearer(token)}));
+    const ApiResponse response = co_await std::move(request);
     const QJsonObject body = json::requireObject(response.body.json(), QStringLiteral("The account response"));
     co_return AppUser::fromJson(json::objectOrEmpty(body, QStringLiteral("user")));
 }
 
 QCoro::Task<> AuthRepository::logout(QString token) const
 {
-    co_await mapped(m_client->post(QStringLiteral("/v1/app/auth/logout"), std::nullopt,
-                                   {.headers = bearer(token)}));
+    QCoro::Task<ApiResponse> request = mapped(m_client->post(
+        QStringLiteral("/v1/app/auth/logout"), std::nullopt, {.headers = bearer(token)}));
+    co_await std::move(request);
 }
 
 QCoro::Task<> AuthRepository::requestPasswordReset(QString email) const
 {
     const QJsonObject body{{QStringLiteral("email"), email}};
-    co_await mapped(m_client->post(QStringLiteral("/v1/app/auth/password/forgot"), body));
+    QCoro::Task<ApiResponse> request =
+        mapped(m_client->post(QStringLiteral("/v1/app/auth/password/forgot"), body));
+    co_await std::move(request);
 }
 
 QCoro::Task<> AuthRepository::resetPassword(QString token, QString password,
@@ -60,7 +68,9 @@ QCoro::Task<> AuthRepository::resetPassword(QString token, QString password,
     const QJsonObject body{{QStringLiteral("token"), token},
                            {QStringLiteral("password"), password},
                            {QStringLiteral("confirm_password"), confirmPassword}};
-    co_await mapped(m_client->post(QStringLiteral("/v1/app/auth/password/reset"), body));
+    QCoro::Task<ApiResponse> request =
+        mapped(m_client->post(QStringLiteral("/v1/app/auth/password/reset"), body));
+    co_await std::move(request);
 }
 
 ApiException AuthRepository::toApiException(const ApiError &error)

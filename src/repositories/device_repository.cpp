@@ -8,20 +8,24 @@ DeviceRepository::DeviceRepository(std::shared_ptr<ApiClient> client) : m_client
 
 // Each call starts its request before its first suspension and touches no
 // member afterwards, so the repository may go away meanwhile.
+//
+// Requests are started in a statement of their own: GCC 12 destroys some
+// temporaries of a co_await expression twice, so a co_await here only ever
+// names a local task.
 
 QCoro::Task<DeviceSummary> DeviceRepository::fetchSummary(QString deviceId) const
 {
     const ApiClient::Options options{.query = {{QStringLiteral("n"), QString::number(kSummaryPoints)}}};
-    const ApiResponse response =
-        co_await m_client->get(devicePath(deviceId, QStringLiteral("summary")), options);
+    QCoro::Task<ApiResponse> request = m_client->get(devicePath(deviceId, QStringLiteral("summary")), options);
+    const ApiResponse response = co_await std::move(request);
     co_return DeviceSummary::fromJson(
         json::requireObject(response.body.json(), QStringLiteral("The summary response")));
 }
 
 QCoro::Task<RwaSummary> DeviceRepository::fetchRwaSummary(QString deviceId) const
 {
-    const ApiResponse response =
-        co_await m_client->get(devicePath(deviceId, QStringLiteral("rwa-summary")));
+    QCoro::Task<ApiResponse> request = m_client->get(devicePath(deviceId, QStringLiteral("rwa-summary")));
+    const ApiResponse response = co_await std::move(request);
     co_return RwaSummary::fromJson(
         json::requireObject(response.body.json(), QStringLiteral("The oracle summary response")));
 }
@@ -29,7 +33,8 @@ QCoro::Task<RwaSummary> DeviceRepository::fetchRwaSummary(QString deviceId) cons
 QCoro::Task<> DeviceRepository::setControl(QString deviceId, QJsonObject control) const
 {
     const QJsonObject body{{QStringLiteral("control"), control}};
-    co_await m_client->post(devicePath(deviceId, QStringLiteral("control")), body);
+    QCoro::Task<ApiResponse> request = m_client->post(devicePath(deviceId, QStringLiteral("control")), body);
+    co_await std::move(request);
 }
 
 QCoro::Task<> DeviceRepository::setConsent(QString deviceId, bool allowed, QString reason) const
@@ -37,13 +42,15 @@ QCoro::Task<> DeviceRepository::setConsent(QString deviceId, bool allowed, QStri
     const QJsonObject body{{QStringLiteral("allowed"), allowed},
                            {QStringLiteral("reason"), reason},
                            {QStringLiteral("policy_version"), QLatin1String(kConsentPolicyVersion)}};
-    co_await m_client->post(devicePath(deviceId, QStringLiteral("consent")), body);
+    QCoro::Task<ApiResponse> request = m_client->post(devicePath(deviceId, QStringLiteral("consent")), body);
+    co_await std::move(request);
 }
 
 QCoro::Task<QJsonObject> DeviceRepository::fetchSourceDiscovery(QString deviceId) const
 {
-    const ApiResponse response =
-        co_await m_client->get(devicePath(deviceId, QStringLiteral("source-discovery")));
+    QCoro::Task<ApiResponse> request =
+        m_client->get(devicePath(deviceId, QStringLiteral("source-discovery")));
+    const ApiResponse response = co_await std::move(request);
     co_return json::requireObject(response.body.json(),
                                   QStringLiteral("The source discovery response"));
 }
@@ -54,8 +61,9 @@ DeviceRepository::upsertOnboardingProfile(QString deviceId, QJsonObject connecto
 {
     const QJsonObject body{{QStringLiteral("connector_type"), connectorType},
                            {QStringLiteral("connector_config"), connectorConfig}};
-    const ApiResponse response =
-        co_await m_client->post(devicePath(deviceId, QStringLiteral("assigned-beneficiary")), body);
+    QCoro::Task<ApiResponse> request =
+        m_client->post(devicePath(deviceId, QStringLiteral("assigned-beneficiary")), body);
+    const ApiResponse response = co_await std::move(request);
     const QJsonObject answer =
         json::requireObject(response.body.json(), QStringLiteral("The onboarding profile response"));
     const std::optional<QString> wallet = json::textOrNone(answer.value(QLatin1String("beneficiary_wallet")));
