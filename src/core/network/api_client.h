@@ -58,6 +58,13 @@ public:
     ApiClient &operator=(const ApiClient &) = delete;
 
     // Complete with the 2xx response or throw ApiError.
+    //
+    // Inside a coroutine, start the request in a statement of its own and
+    // co_await the task variable:
+    //   QCoro::Task<ApiResponse> request = client.get(path, {.query = q});
+    //   const ApiResponse response = co_await std::move(request);
+    // GCC 12 destroys some temporaries of a co_await expression twice (an
+    // Options argument built inside it crashed), so keep them out of it.
     QCoro::Task<ApiResponse> get(QString path, Options options = {}) const;
     // body: encoded as UTF-8 JSON; without one the request has an empty body.
     QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonObject> body = std::nullopt,
