@@ -3,6 +3,25 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "features/password_reset/password_reset_logic.h"
+#include "repositories/auth_repository.h"
+
+#include <QPointer>
+
+namespace {
+
+// The text form of a failure, which the friendly-error table searches.
+QString textOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
 
 PasswordResetModel::PasswordResetModel(QObject *parent) : QObject(parent)
 {
@@ -109,6 +128,74 @@ void PasswordResetModel::submit()
 {
     if (m_busy)
         return;
+}
+
+QCoro::Task<> PasswordResetModel::requestEmail(PasswordResetServices services)
+{
+    if (m_busy)
+        co_return;
+    setError({});
+    setNotice({});
+    QString problem = password_reset::ensureAppKey(services.appKey);
+    if (problem.isEmpty())
+        problem = password_reset::validateEmail(m_email);
+    if (!problem.isEmpty()) {
+        setError(problem);
+        co_return;
+    }
+    setBusy(true);
+    QPointer<PasswordResetModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> request = services.repository->requestPasswordReset(m_email.trimmed());
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setError(password_reset::friendlyError(textOf(failure)));
+    } else {
+        // The same notice whether or not the address has an account.
+        setTokenMode(true);
+        setNotice(password_reset::emailSentNotice());
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> PasswordResetModel::resetPassword(PasswordResetServices services)
+{
+    if (m_busy)
+        co_return;
+    setError({});
+    setNotice({});
+    QString problem = password_reset::ensureAppKey(services.appKey);
+    if (problem.isEmpty())
+        problem = password_reset::validateReset(m_token, m_newPassword, m_confirmPassword);
+    if (!problem.isEmpty()) {
+        setError(problem);
+        co_return;
+    }
+    setBusy(true);
+    QPointer<PasswordResetModel> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> request =
+            services.repository->resetPassword(m_token.trimmed(), m_newPassword, m_confirmPassword);
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setError(password_reset::friendlyError(textOf(failure)));
+    } else {
+        setCompleted(true);
+        setNotice(password_reset::passwordChangedNotice());
+    }
+    setBusy(false);
 }
 
 void PasswordResetModel::switchMode()

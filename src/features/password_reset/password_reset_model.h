@@ -5,6 +5,20 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
+#include <memory>
+
+class AuthRepository;
+
+// What the card's two actions read once per run: the build's application
+// key and the account API.
+struct PasswordResetServices
+{
+    QString appKey;
+    std::shared_ptr<const AuthRepository> repository;
+};
+
 // The password reset card: both modes (ask for the e-mail, set the new
 // password with the token), the completed state and both layouts' sizes.
 class PasswordResetModel : public QObject, public QQmlParserStatus
@@ -109,6 +123,13 @@ public:
     Q_INVOKABLE void switchMode();
     // The back arrow and "Back to Sign In".
     Q_INVOKABLE void backToSignIn();
+
+    // "Send Reset Email": checks, then asks for the e-mail with the trimmed
+    // address; on success token mode with a notice, otherwise the friendly error.
+    QCoro::Task<> requestEmail(PasswordResetServices services);
+    // "Change Password": checks, then sends the trimmed token and both
+    // passwords as typed; on success the completed state.
+    QCoro::Task<> resetPassword(PasswordResetServices services);
 
 signals:
     void layoutChanged();
