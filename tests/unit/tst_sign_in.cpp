@@ -171,6 +171,9 @@ private slots:
         model.setEmail("ada@");
         QCOMPARE(model.emailMark(), QString("Enter a valid email"));
         QCOMPARE(model.emailGlowError(), QString("Enter a valid email"));
+        // Only the edited field's glow moves.
+        QCOMPARE(model.passwordMark(), QString("Password is required"));
+        QVERIFY(model.passwordGlowError().isEmpty());
         model.setEmail("ada@example.com");
         QVERIFY(model.emailMark().isEmpty());
         QVERIFY(model.emailGlowError().isEmpty());

@@ -6,7 +6,7 @@ import Kelvora
 // Ask for a reset e-mail, then set a new password with the token from it.
 // /forgot-password starts with the e-mail form, /reset-password with the
 // token form (the link's token already filled in).
-Item {
+FocusScope {
     id: screen
     objectName: "passwordResetScreen"
     property string routePath
@@ -66,10 +66,14 @@ Item {
         Text {
             objectName: "resetHeadline"
             width: parent.width
+            height: contentHeight
             text: model.headline
             color: "white"
-            wrapMode: Text.Wrap
+            // Two lines at most 54 × scale high; smaller when a line would not fit.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 24
             font.pixelSize: 54 * hero.s
+            font.letterSpacing: -0.5
             font.weight: Font.Black
             lineHeight: 1.04
         }
@@ -268,6 +272,7 @@ Item {
         property real s: 1
         objectName: "resetComplete"
         spacing: 0
+        onVisibleChanged: if (visible) completeBack.forceActiveFocus()
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 6 * complete.s
@@ -303,12 +308,12 @@ Item {
             font.pixelSize: 15 * complete.s
         }
         PillButton {
+            id: completeBack
             objectName: "completeBack"
             Layout.fillWidth: true
             Layout.topMargin: 24 * complete.s
             Layout.preferredHeight: 56 * complete.s
             scale_: complete.s
-            focus: complete.visible
             text: model.backToSignInLabel
             fontSize: 16 * complete.s
             fontWeight: Font.ExtraBold

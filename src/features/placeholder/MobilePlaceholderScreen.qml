@@ -5,7 +5,7 @@ import Kelvora
 
 // A step that stays on the mobile app: what it is, and the way to the
 // devices section instead.
-Item {
+FocusScope {
     id: screen
     objectName: "mobilePlaceholderScreen"
     property string routePath

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kelvora
 
 // Accounts are made on the mobile app; this page says so and leads back to sign-in.
-Item {
+FocusScope {
     id: screen
     objectName: "registerScreen"
     property string routePath

@@ -7,7 +7,7 @@ import Kelvora
 // Sign-in with an account made on the mobile app. Narrow windows get a
 // single column, wide ones an introduction beside a glass card; the model
 // keeps the form, so switching layouts loses nothing.
-Item {
+FocusScope {
     id: screen
     objectName: "signInScreen"
     property string routePath
@@ -40,11 +40,11 @@ Item {
 
     Component {
         id: narrowLayout
-        NarrowLayout {}
+        NarrowLayout { focus: true }
     }
     Component {
         id: wideLayout
-        WideLayout {}
+        WideLayout { focus: true }
     }
 
     // ---- narrow layout -------------------------------------------------
@@ -152,27 +152,33 @@ Item {
             anchors.margins: 30 * wideRoot.d
             spacing: 28 * wideRoot.d
 
-            ColumnLayout {
+            // The introduction, centred in the height above the footnote.
+            Item {
+                id: intro
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                spacing: 0
-                Item { Layout.fillHeight: true }
-                ColumnLayout {
-                    Layout.maximumWidth: 680
-                    Layout.fillWidth: true
+
+                Column {
+                    width: Math.min(intro.width, 680)
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: -footnote.height / 2
                     spacing: 22 * wideRoot.d
                     Text {
                         objectName: "signInHeadline"
-                        Layout.fillWidth: true
+                        width: parent.width
+                        height: contentHeight
                         text: model.headline
                         color: "white"
-                        wrapMode: Text.Wrap
+                        // Two lines at most 58 × scale high; smaller when a line would not fit.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 24
                         font.pixelSize: 58 * wideRoot.d
+                        font.letterSpacing: -0.5
                         font.weight: Font.Black
                         lineHeight: 1.04
                     }
                     Text {
-                        Layout.fillWidth: true
+                        width: parent.width
                         text: model.paragraph
                         color: Qt.rgba(1, 1, 1, 0.72)
                         wrapMode: Text.Wrap
@@ -180,8 +186,7 @@ Item {
                         lineHeight: 1.35
                     }
                     Flow {
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4 * wideRoot.d
+                        width: parent.width
                         spacing: 10 * wideRoot.d
                         Repeater {
                             model: screen.chipList
@@ -194,10 +199,10 @@ Item {
                         }
                     }
                 }
-                Item { Layout.fillHeight: true }
                 Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: 680
+                    id: footnote
+                    anchors.bottom: parent.bottom
+                    width: Math.min(intro.width, 680)
                     text: model.footnote
                     color: Qt.rgba(1, 1, 1, 0.45)
                     wrapMode: Text.Wrap

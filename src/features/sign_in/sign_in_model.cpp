@@ -91,8 +91,10 @@ void SignInModel::setEmail(const QString &email)
         return;
     m_email = email;
     emit emailChanged();
-    if (m_submitted)
+    if (m_submitted) {
+        m_emailGlowError = sign_in::validateEmail(m_email);
         remark();
+    }
 }
 
 void SignInModel::setPassword(const QString &password)
@@ -101,14 +103,18 @@ void SignInModel::setPassword(const QString &password)
         return;
     m_password = password;
     emit passwordChanged();
-    if (m_submitted)
+    if (m_submitted) {
+        m_passwordGlowError = sign_in::validatePassword(m_password);
         remark();
+    }
 }
 
+// Once submitted, the form re-validates every input on each edit; a glow
+// field only follows edits of its own text (done by the setters).
 void SignInModel::remark()
 {
-    m_emailMark = m_emailGlowError = sign_in::validateEmail(m_email);
-    m_passwordMark = m_passwordGlowError = sign_in::validatePassword(m_password);
+    m_emailMark = sign_in::validateEmail(m_email);
+    m_passwordMark = sign_in::validatePassword(m_password);
     emit marksChanged();
 }
 

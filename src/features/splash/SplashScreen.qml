@@ -4,7 +4,7 @@ import Kelvora
 
 // Where a run begins: the brand while the session is restored, then the way
 // in (or on to the console by itself when a session came back).
-Item {
+FocusScope {
     id: screen
     objectName: "splashScreen"
     property string routePath
