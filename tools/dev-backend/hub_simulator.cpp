@@ -386,9 +386,11 @@ QJsonObject HubSimulator::tracesJson(int points) const
     QJsonArray ts, exportW, pvW, powerW, soc;
     for (auto it = m_history.end() - count; it != m_history.end(); ++it) {
         ts.append(iso(it->ts));
-        exportW.append(qRound(it->exportW()));
-        pvW.append(qRound(it->pvW));
-        powerW.append(qRound(it->loadW));
+        const int pv = qRound(it->pvW);
+        const int load = qRound(it->loadW);
+        exportW.append(qMax(0, pv - load));
+        pvW.append(pv);
+        powerW.append(load);
         soc.append(round1(it->socPct));
     }
     auto series = [&ts](const QJsonArray &values) {
@@ -420,11 +422,14 @@ QJsonObject HubSimulator::summary(int tracePoints)
         }
     }
 
+    // Whole watts first, so export and import are exactly PV minus load.
+    const int pvW = qRound(live.pvW);
+    const int loadW = qRound(live.loadW);
     const QJsonObject payload{
-        {"power_w", qRound(live.loadW)},
-        {"pv_w", qRound(live.pvW)},
-        {"import_w", qRound(live.importW())},
-        {"export_w", qRound(live.exportW())},
+        {"power_w", loadW},
+        {"pv_w", pvW},
+        {"import_w", qMax(0, loadW - pvW)},
+        {"export_w", qMax(0, pvW - loadW)},
         {"battery_soc", round1(live.socPct)},
         {"ai_action", recommendedAction(live)},
         {"ai_action_effective", live.action},
