@@ -1,0 +1,15 @@
+import QtQuick
+import Kelvora
+
+// Stands in for a screen that is not built yet; names its path.
+Item {
+    objectName: "pendingPage"
+    property string routePath
+    Text {
+        objectName: "pendingPath"
+        anchors.centerIn: parent
+        text: parent.routePath
+        color: "white"
+        font.pixelSize: 22
+    }
+}

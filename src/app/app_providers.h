@@ -1,0 +1,6 @@
+#pragma once
+
+class AppRouter;
+
+// The router of the program's root scope.
+AppRouter *rootAppRouter();

@@ -1,0 +1,41 @@
+#include "app/look.h"
+
+#include <algorithm>
+
+qreal Look::clampedScale(qreal width, qreal base, qreal lo, qreal hi)
+{
+    return std::clamp(width / base, lo, hi);
+}
+
+void Look::setWindowWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_windowWidth))
+        return;
+    m_windowWidth = width;
+    emit windowWidthChanged();
+}
+
+namespace {
+QColor withOpacity(QRgb rgb, qreal opacity)
+{
+    QColor c(rgb);
+    c.setAlphaF(std::clamp(opacity, 0.0, 1.0));
+    return c;
+}
+} // namespace
+
+QColor AppColors::cyanOpacity(qreal opacity)
+{
+    return withOpacity(kCyan, opacity);
+}
+
+QColor AppColors::cyan2Opacity(qreal opacity)
+{
+    return withOpacity(kCyan2, opacity);
+}
+
+QColor AppColors::darkPrimaryFromSeed(QColor seed)
+{
+    // Tone 80 of the seed's hue with softened chroma.
+    return QColor::fromHslF(seed.hslHueF(), std::min<float>(seed.hslSaturationF(), 0.9f), 0.84);
+}

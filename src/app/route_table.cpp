@@ -1,0 +1,121 @@
+#include "app/route_table.h"
+
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kModuleRoot = QStringLiteral(":/Kelvora/");
+const QString kPendingPage = QStringLiteral("app/PendingPage.qml");
+
+QVariantMap placeholder(const char *title, const char *message)
+{
+    return {{QStringLiteral("title"), QString::fromUtf8(title)},
+            {QStringLiteral("message"), QString::fromUtf8(message)},
+            {QStringLiteral("actionLabel"), QStringLiteral("Open Devices")},
+            {QStringLiteral("actionPath"), QStringLiteral("/devices")}};
+}
+
+QList<RouteEntry> buildTable()
+{
+    const QString mobile = QStringLiteral("features/placeholder/MobilePlaceholderScreen.qml");
+    return {
+        {"/splash", "SplashScreen", "features/splash/SplashScreen.qml", false, {}},
+        {"/signin", "SignInScreen", "features/sign_in/SignInScreen.qml", false, {}},
+        {"/register", "RegisterPlaceholderScreen", "features/register/RegisterPlaceholderScreen.qml", false, {}},
+        {"/forgot-password", "PasswordResetScreen", "features/password_reset/PasswordResetScreen.qml", false,
+         {{"resetMode", false}}},
+        {"/reset-password", "PasswordResetScreen", "features/password_reset/PasswordResetScreen.qml", false,
+         {{"resetMode", true}}},
+        {"/home", "HomeScreen", "features/home/HomeScreen.qml", true, {}},
+        {"/devices", "DevicesScreen", "features/devices/DevicesScreen.qml", true, {}},
+        {"/control", "ControlScreen", "features/control/ControlScreen.qml", true, {}},
+        {"/rewards", "RewardsScreen", "features/rewards/RewardsScreen.qml", true, {}},
+        {"/settings", "SettingsScreen", "features/settings/SettingsScreen.qml", true, {}},
+        {"/device-picker", "MobilePlaceholderScreen", mobile, false,
+         placeholder("Device Picker",
+                     "The desktop build uses the Devices tab for account-backed device selection in this phase.")},
+        {"/consent-privacy", "ConsentPrivacyScreen", "features/consent/ConsentPrivacyScreen.qml", false, {}},
+        {"/change-consent", "ChangeConsentScreen", "features/consent/ChangeConsentScreen.qml", false, {}},
+        {"/ai-recommendations", "AiRecommendationsScreen",
+         "features/ai_recommendations/AiRecommendationsScreen.qml", false, {}},
+        {"/rec/sell", "RecSellDetailsScreen", "features/recommendations/RecSellDetailsScreen.qml", false, {}},
+        {"/rec/store", "RecStoreDetailsScreen", "features/recommendations/RecStoreDetailsScreen.qml", false, {}},
+        {"/rec/shift", "RecShiftDetailsScreen", "features/recommendations/RecShiftDetailsScreen.qml", false, {}},
+        {"/connector-setup", "MobilePlaceholderScreen", mobile, false,
+         placeholder("Pair New Hub",
+                     "Use the mobile app for QR, Bluetooth, and Wi-Fi onboarding. Desktop keeps this entry point "
+                     "so the copied mobile navigation stays intact.")},
+        {"/inverter-setup", "InverterSetupScreen", "features/inverter_setup/InverterSetupScreen.qml", false, {}},
+        {"/onboarding", "MobilePlaceholderScreen", mobile, false,
+         placeholder("Guided Onboarding",
+                     "Desktop restores account and device state after mobile onboarding. QR, BLE, and Wi-Fi "
+                     "setup stay mobile-first for now.")},
+        {"/sell-kvt", "SellKvtScreen", "features/sell_kvt/SellKvtScreen.qml", false, {}},
+        {"/transak-setup", "TransakSetupScreen", "features/transak_setup/TransakSetupScreen.qml", false, {}},
+    };
+}
+
+// A query value, percent-decoded; none when the parameter is absent.
+QVariant queryArgument(const QUrlQuery &query, const QString &name)
+{
+    if (!query.hasQueryItem(name))
+        return {};
+    return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+} // namespace
+
+QVariantMap RouteMatch::toVariantMap() const
+{
+    return {{QStringLiteral("found"), found},     {QStringLiteral("path"), path},
+            {QStringLiteral("screen"), screen},   {QStringLiteral("qmlUrl"), qmlUrl},
+            {QStringLiteral("inShell"), inShell},
+            {QStringLiteral("pending"), pending}, {QStringLiteral("arguments"), arguments}};
+}
+
+const QList<RouteEntry> &routeTable()
+{
+    static const QList<RouteEntry> table = buildTable();
+    return table;
+}
+
+QString pathOf(const QString &location)
+{
+    const qsizetype cut = location.indexOf(QLatin1Char('?'));
+    return cut < 0 ? location : location.left(cut);
+}
+
+RouteMatch matchLocation(const QString &location)
+{
+    const QString path = pathOf(location);
+    const QUrlQuery query(location.mid(path.size() + 1));
+    for (const RouteEntry &entry : routeTable()) {
+        if (entry.path != path)
+            continue;
+        RouteMatch match;
+        match.found = true;
+        match.path = entry.path;
+        match.screen = entry.screen;
+        match.inShell = entry.inShell;
+        match.arguments = entry.fixedArguments;
+        // A screen a later change has not built yet shows a page naming its path.
+        const bool built = QFile::exists(kModuleRoot + entry.qmlFile);
+        match.pending = !built;
+        match.qmlUrl = QStringLiteral("qrc") + kModuleRoot + (built ? entry.qmlFile : kPendingPage);
+        match.arguments.insert(QStringLiteral("routePath"), entry.path);
+        if (path == QLatin1String("/reset-password"))
+            match.arguments.insert(QStringLiteral("token"), queryArgument(query, QStringLiteral("token")));
+        if (path == QLatin1String("/inverter-setup"))
+            match.arguments.insert(QStringLiteral("deviceId"), queryArgument(query, QStringLiteral("device_id")));
+        return match;
+    }
+    RouteMatch missing;
+    missing.path = path;
+    missing.screen = QStringLiteral("NotFound");
+    missing.pending = true;
+    missing.qmlUrl = QStringLiteral("qrc") + kModuleRoot + kPendingPage;
+    missing.arguments.insert(QStringLiteral("routePath"), path);
+    return missing;
+}

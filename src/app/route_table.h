@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// One routed page as the root view needs it: which screen, where its QML
+// lives, whether it sits inside the console shell, and its arguments.
+struct RouteMatch
+{
+    bool found = false;
+    QString path;           // the matched path, without query
+    QString screen;         // e.g. "HomeScreen"
+    QString qmlUrl;         // the screen's QML, or the pending page while it is not built
+    bool pending = false;   // the screen is not built yet
+    bool inShell = false;   // one of the console shell's five children
+    QVariantMap arguments;  // screen arguments taken from the location or the table
+
+    QVariantMap toVariantMap() const;
+};
+
+struct RouteEntry
+{
+    QString path;
+    QString screen;
+    QString qmlFile;        // relative to the module root, e.g. "features/home/HomeScreen.qml"
+    bool inShell = false;
+    QVariantMap fixedArguments;
+};
+
+// The eighteen top-level entries flattened: five routes, the shell's five
+// children, twelve more routes, in table order.
+const QList<RouteEntry> &routeTable();
+
+// Path of a location ("/reset-password?token=x" -> "/reset-password").
+QString pathOf(const QString &location);
+
+// Matches a location against the table and decodes its query arguments.
+RouteMatch matchLocation(const QString &location);

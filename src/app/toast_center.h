@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+// Where view models ask for a toast; the root window's ToastHost shows it.
+class ToastCenter : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Toasts)
+    QML_SINGLETON
+    Q_PROPERTY(int durationMs READ durationMs CONSTANT)
+
+public:
+    static ToastCenter *instance();
+    static ToastCenter *create(QQmlEngine *, QJSEngine *);
+
+    int durationMs() const { return 4000; }
+    Q_INVOKABLE void show(const QString &text) { emit shown(text); }
+
+signals:
+    void shown(const QString &text);
+
+private:
+    using QObject::QObject;
+};

@@ -1,0 +1,40 @@
+#include "features/shell/shell_model.h"
+
+#include <QVariantMap>
+
+namespace shell {
+
+const QList<RailEntry> &railEntries()
+{
+    static const QList<RailEntry> entries{
+        {QStringLiteral("/home"), QStringLiteral("Home"), QStringLiteral("dashboard")},
+        {QStringLiteral("/devices"), QStringLiteral("Devices"), QStringLiteral("devices")},
+        {QStringLiteral("/control"), QStringLiteral("Control"), QStringLiteral("tune")},
+        {QStringLiteral("/rewards"), QStringLiteral("Rewards"), QStringLiteral("trophy")},
+        {QStringLiteral("/settings"), QStringLiteral("Settings"), QStringLiteral("settings")},
+    };
+    return entries;
+}
+
+int indexForLocation(const QString &location)
+{
+    const QList<RailEntry> &entries = railEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (location.startsWith(entries[i].path))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace shell
+
+QVariantList ShellModel::entries() const
+{
+    QVariantList out;
+    for (const shell::RailEntry &e : shell::railEntries()) {
+        out.append(QVariantMap{{QStringLiteral("path"), e.path},
+                               {QStringLiteral("label"), e.label},
+                               {QStringLiteral("icon"), e.icon}});
+    }
+    return out;
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import Kelvora
+
+// A modal panel over a darkened window. Closes by its buttons or, unless
+// `dismissible` is false, by a click outside or Escape.
+Popup {
+    id: dialog
+    property string title
+    property real scale_: 1
+    property bool dismissible: true
+    default property alias content: body.data
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    width: Math.min(420 * scale_, (parent ? parent.width : 420) - 48)
+    padding: 22 * scale_
+    closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    background: Rectangle {
+        radius: 20 * dialog.scale_
+        color: Qt.rgba(0.05, 0.09, 0.15, 0.97)
+        border.color: AppColors.cyanOpacity(0.35)
+    }
+    contentItem: Column {
+        spacing: 14 * dialog.scale_
+        Text {
+            objectName: "dialogTitle"
+            visible: dialog.title.length > 0
+            width: parent.width
+            text: dialog.title
+            color: "white"
+            wrapMode: Text.Wrap
+            font.pixelSize: 18 * dialog.scale_
+            font.weight: Font.Bold
+        }
+        Column {
+            id: body
+            width: parent.width
+            spacing: 10 * dialog.scale_
+        }
+    }
+}

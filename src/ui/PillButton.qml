@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Kelvora
+
+// A glass pill with a cyan rim and glow. Optional chevron at its right end
+// and optional busy spinner in place of the label.
+AbstractButton {
+    id: pill
+    property real scale_: 1
+    property bool chevron: false
+    property bool busy: false
+    property bool glow: true
+    property color accent: AppColors.cyan
+    property real fontSize: 16 * scale_
+
+    implicitWidth: 280
+    implicitHeight: 56 * scale_
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Item {
+        RectangularGlow {
+            anchors.fill: rim
+            visible: pill.glow
+            glowRadius: 14 * pill.scale_
+            spread: 0.1
+            cornerRadius: rim.radius + glowRadius
+            color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b,
+                           pill.hovered || pill.activeFocus ? 0.38 : 0.22)
+            Behavior on color { ColorAnimation { duration: 160 } }
+        }
+        Rectangle {
+            id: rim
+            anchors.fill: parent
+            radius: height / 2
+            border.width: pill.activeFocus ? 2 : 1.2
+            border.color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, 0.85)
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, pill.down ? 0.34 : 0.22) }
+                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, pill.down ? 0.10 : 0.05) }
+            }
+        }
+    }
+
+    contentItem: Item {
+        Text {
+            anchors.centerIn: parent
+            visible: !pill.busy
+            text: pill.text
+            color: "white"
+            font.pixelSize: pill.fontSize
+            font.weight: Font.DemiBold
+            font.letterSpacing: 0.6
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: pill.busy
+            running: pill.busy
+            height: parent.height * 0.7
+            width: height
+        }
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 10 * pill.scale_
+            visible: pill.chevron
+            name: "chevron_right"
+            size: 20 * pill.scale_
+            opacity: 0.9
+        }
+    }
+}

@@ -1,0 +1,129 @@
+#include "qml_harness.h"
+
+#include <QDir>
+#include <QQuickStyle>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include "test_support.h"
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+namespace {
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out, bool firstOnly)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return;
+    if (item->objectName() == name) {
+        out.append(item);
+        if (firstOnly)
+            return;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        collect(child, name, out, firstOnly);
+        if (firstOnly && !out.isEmpty())
+            return;
+    }
+}
+
+bool anyText(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return false;
+    const QVariant t = item->property("text");
+    if (t.isValid() && t.toString() == text)
+        return true;
+    for (QQuickItem *child : item->childItems()) {
+        if (anyText(child, text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlApplicationEngine>())
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+}
+
+QmlHarness::~QmlHarness()
+{
+    m_engine.reset();
+}
+
+bool QmlHarness::loadRoot(QSize size)
+{
+    m_engine->load(QUrl(QStringLiteral("qrc:/Kelvora/app/Main.qml")));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    if (!m_window)
+        return false;
+    m_window->resize(size);
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window);
+}
+
+QQuickItem *QmlHarness::find(const QString &objectName) const
+{
+    QList<QQuickItem *> out;
+    collect(m_window->contentItem(), objectName, out, true);
+    if (out.isEmpty()) {
+        // Popups live on the overlay, outside the content item.
+        collect(m_window->contentItem()->parentItem(), objectName, out, true);
+    }
+    return out.isEmpty() ? nullptr : out.constFirst();
+}
+
+QList<QQuickItem *> QmlHarness::findAll(const QString &objectName) const
+{
+    QList<QQuickItem *> out;
+    collect(m_window->contentItem()->parentItem(), objectName, out, false);
+    return out;
+}
+
+QString QmlHarness::textOf(const QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+bool QmlHarness::showsText(const QString &text) const
+{
+    return anyText(m_window->contentItem()->parentItem(), text);
+}
+
+void QmlHarness::click(QQuickItem *item)
+{
+    QVERIFY2(item, "nothing to click");
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void QmlHarness::typeInto(QQuickItem *item, const QString &text)
+{
+    QVERIFY2(item, "nothing to type into");
+    item->forceActiveFocus();
+    for (const QChar ch : text)
+        QTest::keyClick(m_window, ch.toLatin1());
+}
+
+void QmlHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(m_window, key, mods);
+}
+
+void QmlHarness::resize(QSize size)
+{
+    m_window->resize(size);
+    QTest::qWait(50);
+}
+
+QString QmlHarness::saveScreenshot(const QString &name)
+{
+    const QString path = QDir(testArtifactsDir()).filePath(name + QStringLiteral(".png"));
+    m_window->grabWindow().save(path);
+    return path;
+}

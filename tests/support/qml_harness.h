@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+// The real root view in an offscreen window, with helpers to find items by
+// objectName, click them, type into them and save what the window shows.
+class QmlHarness
+{
+public:
+    QmlHarness();
+    ~QmlHarness();
+
+    // Loads the program's root view; false (with a QWARN) when it fails.
+    bool loadRoot(QSize size = QSize(1280, 820));
+
+    QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine &engine() { return *m_engine; }
+
+    // First visible item with this objectName, or nullptr.
+    QQuickItem *find(const QString &objectName) const;
+    // Visible items with this objectName.
+    QList<QQuickItem *> findAll(const QString &objectName) const;
+    // Text of an item's "text" property.
+    static QString textOf(const QQuickItem *item);
+    // Any visible item shows exactly this text.
+    bool showsText(const QString &text) const;
+
+    void click(QQuickItem *item);
+    void typeInto(QQuickItem *item, const QString &text);
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    void resize(QSize size);
+
+    // Saves a PNG under the test artifacts folder; returns its path.
+    QString saveScreenshot(const QString &name);
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};

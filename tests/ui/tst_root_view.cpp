@@ -1,0 +1,79 @@
+#include <QtTest>
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/route_table.h"
+#include "qml_harness.h"
+
+class TestRootView : public QObject
+{
+    Q_OBJECT
+private:
+    QmlHarness *m_ui = nullptr;
+    AppRouter *router() { return rootAppRouter(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_ui = new QmlHarness;
+        QVERIFY(m_ui->loadRoot());
+    }
+    void cleanupTestCase() { delete m_ui; }
+
+    void startsOnSplash() { QCOMPARE(router()->location(), QString("/splash")); }
+
+    void everyPathShowsItsPage()
+    {
+        for (const RouteEntry &entry : routeTable()) {
+            router()->go(entry.path);
+            QTRY_VERIFY2(m_ui->find(QStringLiteral("routeContent")), qPrintable(entry.path));
+            if (entry.inShell) {
+                QTRY_VERIFY2(m_ui->find(QStringLiteral("shellScreen")), qPrintable(entry.path));
+                QVERIFY(m_ui->find(QStringLiteral("sideRail")));
+            } else {
+                QVERIFY2(!m_ui->find(QStringLiteral("sideRail")), qPrintable(entry.path));
+            }
+            // A screen not built yet names its path.
+            if (matchLocation(entry.path).pending)
+                QTRY_COMPARE(QmlHarness::textOf(m_ui->find(QStringLiteral("pendingPath"))), entry.path);
+        }
+    }
+
+    void shellKeepsItsInstanceBetweenSections()
+    {
+        router()->go("/home");
+        QTRY_VERIFY(m_ui->find("shellScreen"));
+        QQuickItem *shell = m_ui->find("shellScreen");
+        router()->go("/control");
+        QTRY_COMPARE(m_ui->find("shellScreen"), shell);
+        router()->go("/ai-recommendations");
+        QTRY_VERIFY(!m_ui->find("shellScreen"));
+    }
+
+    void railItemGoesToItsPath()
+    {
+        router()->go("/home");
+        QTRY_VERIFY(m_ui->find("railItem_rewards"));
+        QTest::qWait(400); // let the page transition settle before clicking
+        m_ui->click(m_ui->find("railItem_rewards"));
+        QTRY_COMPARE(router()->location(), QString("/rewards"));
+        QQuickItem *rewards = m_ui->find("railItem_rewards");
+        QTRY_COMPARE(rewards->property("selected").toBool(), true);
+        QCOMPARE(m_ui->find("railItem_home")->property("selected").toBool(), false);
+        QTest::qWait(250);
+        m_ui->saveScreenshot("shell_rewards");
+    }
+
+    void railKeepsItsWidthWhenNarrow()
+    {
+        router()->go("/home");
+        m_ui->resize(QSize(760, 600));
+        QTRY_VERIFY(m_ui->find("sideRail"));
+        QCOMPARE(m_ui->find("sideRail")->width(), 278.0);
+        QVERIFY(m_ui->find("childPanel")->width() < 760 - 278);
+        m_ui->resize(QSize(1280, 820));
+    }
+};
+
+QTEST_MAIN(TestRootView)
+#include "tst_root_view.moc"
