@@ -71,6 +71,8 @@ public:
 signals:
     // In place of an e-mail: the link the account holder would receive.
     void resetLinkIssued(const QString &email, const QString &link, const QDateTime &expiresAt);
+    // status: the HTTP status sent; 0 when the connection was dropped, -1
+    // when the request was left stalled.
     void requestHandled(const QString &method, const QString &path, int status);
 
 private:

@@ -262,6 +262,14 @@ bool HubSimulator::referencePriceSet(const QDateTime &t) const
     return at.isValid() && t >= at.addMSecs(m_oracleDelayMs);
 }
 
+void HubSimulator::noteCommand(const QDateTime &t)
+{
+    // Only the last day counts; older entries would only pile up.
+    const QDateTime since = t.addDays(-1);
+    m_commandTimes.removeIf([&since](const QDateTime &c) { return c <= since; });
+    m_commandTimes.append(t);
+}
+
 int HubSimulator::events24h(const QDateTime &t) const
 {
     const QDateTime since = t.addDays(-1);
@@ -596,7 +604,7 @@ QString HubSimulator::applyControl(const QJsonObject &control)
     m_lastSource = control.value("source").toString();
     m_lastRequestedAt = control.value("requested_at").toString();
     m_controlUpdatedAt = t;
-    m_commandTimes.append(t);
+    noteCommand(t);
     return {};
 }
 
@@ -607,7 +615,7 @@ void HubSimulator::setConsent(bool allowed, const QString &reason, const QString
     m_consentReason = reason;
     m_consentPolicy = policyVersion;
     m_consentUpdatedAt = now();
-    m_commandTimes.append(m_consentUpdatedAt);
+    noteCommand(m_consentUpdatedAt);
 }
 
 QString HubSimulator::upsertProfile(const QString &connectorType, const QJsonObject &connectorConfig)
@@ -626,6 +634,6 @@ QString HubSimulator::upsertProfile(const QString &connectorType, const QJsonObj
     m_connectorType = connectorType;
     m_connectorConfig = connectorConfig;
     m_connectorConfig.insert("beneficiary_wallet", m_wallet);
-    m_commandTimes.append(t);
+    noteCommand(t);
     return m_wallet;
 }

@@ -88,6 +88,7 @@ private:
     QJsonObject profileJson() const;
     QJsonObject tracesJson(int points) const;
     int events24h(const QDateTime &t) const;
+    void noteCommand(const QDateTime &t);
     bool oracleRegistered(const QDateTime &t) const;
     bool referencePriceSet(const QDateTime &t) const;
     QDateTime registeredAt() const;
