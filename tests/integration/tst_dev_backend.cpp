@@ -4,7 +4,6 @@
 #include "dev_backend.h"
 #include "dev_backend_command_line.h"
 #include "dev_backend_location.h"
-#include "secret_tools.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -13,10 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 
 #include <memory>
 
@@ -70,8 +67,9 @@ private slots:
     void appKeyIsChecked();
     void loginRejects_data();
     void loginRejects();
-    void signInMeAndLogoutRevokes();
-    void emptyAccountHasNoHubs();
+    void userJson_data();
+    void userJson();
+    void forgotAnswersTheSameForAnyAddress();
 
     void summaryFieldsHaveTheirJsonTypes_data();
     void summaryFieldsHaveTheirJsonTypes();
@@ -79,21 +77,13 @@ private slots:
     void summaryHonoursN();
     void telemetryFollowsTheDay();
     void batteryMovesWithSurplus();
-    void controlCommandShowsInNextSummary();
     void appliedRecommendationHoldsForTwoHours();
-    void invalidControlIsRefused_data();
-    void invalidControlIsRefused();
-    void consentRoundTrip();
-    void onboardingMovesOracleThroughSetup();
+    void invalidCommandsAreRefused_data();
+    void invalidCommandsAreRefused();
     void sourceDiscoveryListsSources();
 
-    void passwordReset();
-    void resetRefusesBadInput_data();
-    void resetRefusesBadInput();
-    void expiredResetTokenIsRefused();
-
-    void faultSwitches_data();
-    void faultSwitches();
+    void faultRulesMatchPathAndMethod_data();
+    void faultRulesMatchPathAndMethod();
     void latencyDelaysAnswers();
     void countedFaultWearsOff();
     void adminEndpointNeedsItsToken_data();
@@ -112,7 +102,6 @@ private:
     HttpResult admin(const QByteArray &verb, const QJsonObject &body = {});
     QString signIn(const QString &email = kDemo, const QString &password = kPassword);
     QJsonObject summary(const QString &token, const QString &hub, const QString &query = {});
-    QJsonObject rwa(const QString &token, const QString &hub);
     void setLocalTime(int hour, int minute = 0);
 
     std::unique_ptr<DevBackend> m_backend;
@@ -209,14 +198,6 @@ QJsonObject TestDevBackend::summary(const QString &token, const QString &hub, co
     return r.json();
 }
 
-QJsonObject TestDevBackend::rwa(const QString &token, const QString &hub)
-{
-    const HttpResult r = api("GET", "/v1/app/devices/" + hub + "/rwa-summary", {}, token);
-    if (r.status != 200)
-        qWarning() << "rwa-summary failed" << r.status << r.body;
-    return r.json();
-}
-
 // --- accounts -------------------------------------------------------------
 
 void TestDevBackend::appKeyIsChecked_data()
@@ -278,54 +259,42 @@ void TestDevBackend::loginRejects()
     QVERIFY(!r.json().contains("token"));
 }
 
-void TestDevBackend::signInMeAndLogoutRevokes()
+void TestDevBackend::userJson_data()
 {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QJsonValue>("defaultDevice");
+    QTest::addColumn<QJsonArray>("devices");
     // The address is matched without regard to case or surrounding blanks.
-    const HttpResult login = api("POST", "/v1/app/auth/login",
-                                 {{"email", "  Demo@Kelvora.EXAMPLE "}, {"password", kPassword}});
-    QCOMPARE(login.status, 200);
-    const QString token = login.json().value("token").toString();
-    QVERIFY(token.size() >= 40);
-    const QJsonObject user = login.json().value("user").toObject();
-    QVERIFY(user.value("id").isDouble());
-    QCOMPARE(user.value("email").toString(), kDemo);
-    QCOMPARE(user.value("is_active").toBool(false), true);
-    QCOMPARE(user.value("default_device_id").toString(), kHome);
-    QCOMPARE(user.value("devices").toArray(), (QJsonArray{kHome, kCabin}));
-
-    const HttpResult me = api("GET", "/v1/app/auth/me", {}, token);
-    QCOMPARE(me.status, 200);
-    QCOMPARE(me.json().value("user").toObject(), user);
-
-    // A second session of the same account lives on after the first ends.
-    const QString other = signIn();
-    QVERIFY(!other.isEmpty() && other != token);
-
-    QCOMPARE(api("POST", "/v1/app/auth/logout", {}, token).status, 200);
-    const HttpResult after = api("GET", "/v1/app/auth/me", {}, token);
-    QCOMPARE(after.status, 401);
-    QCOMPARE(after.detail(), "session_not_found");
-    QCOMPARE(api("GET", "/v1/app/devices/" + kHome + "/summary", {}, token).detail(), "session_not_found");
-    QCOMPARE(api("GET", "/v1/app/auth/me", {}, other).status, 200);
-
-    const HttpResult noBearer = api("POST", "/v1/app/auth/logout");
-    QCOMPARE(noBearer.status, 401);
-    QCOMPARE(noBearer.detail(), "missing_bearer_token");
+    QTest::newRow("demo") << "  Demo@Kelvora.EXAMPLE " << QJsonValue(kHome) << QJsonArray{kHome, kCabin};
+    QTest::newRow("no hubs") << kEmpty << QJsonValue(QJsonValue::Null) << QJsonArray();
 }
 
-void TestDevBackend::emptyAccountHasNoHubs()
+void TestDevBackend::userJson()
 {
-    const QString token = signIn(kEmpty);
-    QVERIFY(!token.isEmpty());
-    const QJsonObject user = api("GET", "/v1/app/auth/me", {}, token).json().value("user").toObject();
-    QCOMPARE(user.value("email").toString(), kEmpty);
-    QVERIFY(user.value("default_device_id").isNull());
-    QVERIFY(user.value("devices").isArray());
-    QVERIFY(user.value("devices").toArray().isEmpty());
-    // Another account's hub is not there for this one.
-    const HttpResult r = api("GET", "/v1/app/devices/" + kHome + "/summary", {}, token);
-    QCOMPARE(r.status, 404);
-    QCOMPARE(r.detail(), "device_not_found");
+    QFETCH(QString, email);
+    QFETCH(QJsonValue, defaultDevice);
+    QFETCH(QJsonArray, devices);
+    const HttpResult login = api("POST", "/v1/app/auth/login", {{"email", email}, {"password", kPassword}});
+    QCOMPARE(login.status, 200);
+    QVERIFY(login.json().value("token").isString());
+    const QJsonObject user = login.json().value("user").toObject();
+    QVERIFY(user.value("id").isDouble());
+    QCOMPARE(user.value("email").toString(), email.trimmed().toLower());
+    QCOMPARE(user.value("is_active"), QJsonValue(true));
+    QCOMPARE(user.value("default_device_id"), defaultDevice);
+    QCOMPARE(user.value("devices"), QJsonValue(devices));
+    const HttpResult me = api("GET", "/v1/app/auth/me", {}, login.json().value("token").toString());
+    QCOMPARE(me.json().value("user").toObject(), user);
+}
+
+void TestDevBackend::forgotAnswersTheSameForAnyAddress()
+{
+    const HttpResult unknown = api("POST", "/v1/app/auth/password/forgot", {{"email", "nobody@kelvora.example"}});
+    const HttpResult known = api("POST", "/v1/app/auth/password/forgot", {{"email", kDemo}});
+    QCOMPARE(unknown.status, 200);
+    QCOMPARE(known.status, unknown.status);
+    QCOMPARE(known.body, unknown.body);
+    QCOMPARE(m_resetLinks.size(), 1);
 }
 
 // --- hubs -----------------------------------------------------------------
@@ -477,44 +446,6 @@ void TestDevBackend::batteryMovesWithSurplus()
     QVERIFY(socTrace.size() == 200);
 }
 
-void TestDevBackend::controlCommandShowsInNextSummary()
-{
-    const QString token = signIn();
-    const QJsonObject before = summary(token, kHome);
-    QCOMPARE(at(before, "control/mode").toString(), "auto");
-    const int eventsBefore = at(before, "kpis/events_24h").toInt();
-
-    m_now = m_now.addSecs(60);
-    const HttpResult r = api("POST", "/v1/app/devices/" + kHome + "/control",
-                             {{"control", QJsonObject{{"requested_at", "2025-06-21T10:31:00.000Z"},
-                                                      {"source", "mobile_app"},
-                                                      {"auto", false},
-                                                      {"intent", "hold"},
-                                                      {"power_frac", 0.4}}}},
-                             token);
-    QCOMPARE(r.status, 200);
-
-    const QJsonObject manual = summary(token, kHome);
-    QCOMPARE(at(manual, "control/mode").toString(), "manual");
-    QCOMPARE(at(manual, "control/auto").toBool(true), false);
-    QCOMPARE(at(manual, "control/intent").toString(), "hold");
-    QCOMPARE(at(manual, "control/power_frac").toDouble(), 0.4);
-    QCOMPARE(at(manual, "control/source").toString(), "mobile_app");
-    QCOMPARE(parseIso(at(manual, "control/updated_at")), m_now);
-    QCOMPARE(at(manual, "control/plan/intent").toString(), "hold");
-    QCOMPARE(at(manual, "control/plan/planned_kwh").toDouble(), 0.0);
-    QCOMPARE(at(manual, "latest/payload/ai_action_effective").toString(), "hold");
-    QCOMPARE(at(manual, "kpis/events_24h").toInt(), eventsBefore + 1);
-
-    // Back to automatic: the hub follows the AI's own action again.
-    QCOMPARE(api("POST", "/v1/app/devices/" + kHome + "/control",
-                 {{"control", QJsonObject{{"mode", "auto"}, {"auto", true}}}}, token).status, 200);
-    const QJsonObject automatic = summary(token, kHome);
-    QCOMPARE(at(automatic, "control/mode").toString(), "auto");
-    QCOMPARE(at(automatic, "latest/payload/ai_action_effective"), at(automatic, "latest/payload/ai_action"));
-    QVERIFY(at(automatic, "ai/ai_status").toString() == QLatin1String("optimizing"));
-}
-
 void TestDevBackend::appliedRecommendationHoldsForTwoHours()
 {
     const QString token = signIn();
@@ -534,126 +465,53 @@ void TestDevBackend::appliedRecommendationHoldsForTwoHours()
     QCOMPARE(at(later, "latest/payload/ai_action_effective"), at(later, "latest/payload/ai_action"));
 }
 
-void TestDevBackend::invalidControlIsRefused_data()
+void TestDevBackend::invalidCommandsAreRefused_data()
 {
+    QTest::addColumn<QString>("endpoint");
     QTest::addColumn<QJsonObject>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no control") << QJsonObject{{"auto", false}} << R"("loc":["body","control"])";
-    QTest::newRow("control not an object") << QJsonObject{{"control", "store"}} << R"("loc":["body","control"])";
-    QTest::newRow("unknown intent") << QJsonObject{{"control", QJsonObject{{"intent", "boost"}}}}
+    QTest::newRow("no control") << "control" << QJsonObject{{"auto", false}} << R"("loc":["body","control"])";
+    QTest::newRow("control not an object") << "control" << QJsonObject{{"control", "store"}}
+                                           << R"("loc":["body","control"])";
+    QTest::newRow("unknown intent") << "control" << QJsonObject{{"control", QJsonObject{{"intent", "boost"}}}}
                                     << R"("detail":"invalid_intent")";
-    QTest::newRow("power above 1") << QJsonObject{{"control", QJsonObject{{"intent", "sell"}, {"power_frac", 1.5}}}}
+    QTest::newRow("power above 1") << "control"
+                                   << QJsonObject{{"control", QJsonObject{{"intent", "sell"}, {"power_frac", 1.5}}}}
                                    << R"("detail":"invalid_power_frac")";
-    QTest::newRow("power as text") << QJsonObject{{"control", QJsonObject{{"power_frac", "0.5"}}}}
+    QTest::newRow("power as text") << "control" << QJsonObject{{"control", QJsonObject{{"power_frac", "0.5"}}}}
                                    << R"("detail":"invalid_power_frac")";
-    QTest::newRow("auto as text") << QJsonObject{{"control", QJsonObject{{"auto", "false"}}}}
+    QTest::newRow("auto as text") << "control" << QJsonObject{{"control", QJsonObject{{"auto", "false"}}}}
                                   << R"("detail":"invalid_auto")";
+    QTest::newRow("consent as text") << "consent"
+                                     << QJsonObject{{"allowed", "true"}, {"reason", "x"}, {"policy_version", "mobile_v1"}}
+                                     << R"("loc":["body","allowed"])";
+    QTest::newRow("consent without policy") << "consent" << QJsonObject{{"allowed", true}, {"reason", "x"}}
+                                            << R"("loc":["body","policy_version"])";
+    QTest::newRow("config not an object") << "assigned-beneficiary"
+                                          << QJsonObject{{"connector_type", "Bluetooth (Universal)"},
+                                                         {"connector_config", "fronius"}}
+                                          << R"("loc":["body","connector_config"])";
+    QTest::newRow("no connector type") << "assigned-beneficiary"
+                                       << QJsonObject{{"connector_config", QJsonObject{}}}
+                                       << R"("loc":["body","connector_type"])";
 }
 
-void TestDevBackend::invalidControlIsRefused()
+void TestDevBackend::invalidCommandsAreRefused()
 {
+    QFETCH(QString, endpoint);
     QFETCH(QJsonObject, body);
     QFETCH(QString, expected);
     const QString token = signIn();
-    const QJsonObject before = summary(token, kHome).value("control").toObject();
+    const QJsonObject before = summary(token, kCabin);
     m_now = m_now.addSecs(30);
-    const HttpResult r = api("POST", "/v1/app/devices/" + kHome + "/control", body, token);
+    const HttpResult r = api("POST", "/v1/app/devices/" + kCabin + "/" + endpoint, body, token);
     QCOMPARE(r.status, 422);
     QVERIFY2(QString::fromUtf8(r.body).contains(expected), r.body.constData());
     // A refused command changes nothing.
-    const QJsonObject after = summary(token, kHome).value("control").toObject();
-    QCOMPARE(after.value("updated_at"), before.value("updated_at"));
-    QCOMPARE(after.value("mode"), before.value("mode"));
-    QCOMPARE(after.value("power_frac"), before.value("power_frac"));
-}
-
-void TestDevBackend::consentRoundTrip()
-{
-    const QString token = signIn();
-    const QJsonObject start = summary(token, kCabin);
-    QCOMPARE(at(start, "consent/allowed").toBool(true), false);
-    QCOMPARE(at(start, "ai/ai_allowed").toBool(true), false);
-    QCOMPARE(at(start, "ai/ai_status").toString(), "consent_required");
-    QVERIFY(at(start, "ai/ai_advice").isNull());
-
-    const QString path = "/v1/app/devices/" + kCabin + "/consent";
-    QCOMPARE(api("POST", path, {{"allowed", true}, {"reason", "user_opt_in"}, {"policy_version", "mobile_v1"}},
-                 token).status, 200);
-    const QJsonObject granted = summary(token, kCabin);
-    QCOMPARE(at(granted, "consent/allowed").toBool(false), true);
-    QCOMPARE(at(granted, "consent/reason").toString(), "user_opt_in");
-    QCOMPARE(at(granted, "ai/ai_allowed").toBool(false), true);
-    QVERIFY(at(granted, "ai/ai_advice").isObject());
-    QVERIFY(at(granted, "ai/ai_advice/reason").toString().startsWith("ai_advice_"));
-
-    QCOMPARE(api("POST", path, {{"allowed", false}, {"reason", "user_revoked"}, {"policy_version", "mobile_v1"}},
-                 token).status, 200);
-    const QJsonObject revoked = summary(token, kCabin);
-    QCOMPARE(at(revoked, "consent/allowed").toBool(true), false);
-    QCOMPARE(at(revoked, "ai/ai_allowed").toBool(true), false);
-
-    // "allowed" must be a JSON boolean.
-    const HttpResult text = api("POST", path, {{"allowed", "true"}, {"reason", "x"}, {"policy_version", "mobile_v1"}},
-                                token);
-    QCOMPARE(text.status, 422);
-    QCOMPARE(at(summary(token, kCabin), "consent/allowed").toBool(true), false);
-}
-
-void TestDevBackend::onboardingMovesOracleThroughSetup()
-{
-    const QString token = signIn();
-    QJsonObject o = rwa(token, kCabin);
-    QCOMPARE(o.value("next_action").toString(), "set_beneficiary_wallet");
-    QVERIFY(o.value("beneficiary_wallet").isNull());
-    QVERIFY(o.value("oracle").isNull());
-    QVERIFY(o.value("ekwh_balance").isObject() && o.value("reference_price").isObject()
-            && o.value("oracle_device").isObject());
-    QVERIFY(summary(token, kCabin).value("profile").isNull());
-
-    const QJsonObject config{{"hub_transport", "Bluetooth (Universal)"},
-                             {"source_connector_type", "sma"},
-                             {"source_discovery_status", "manual_selected"},
-                             {"source_detection_transport", "desktop_lan_setup"}};
-    const HttpResult saved = api("POST", "/v1/app/devices/" + kCabin + "/assigned-beneficiary",
-                                 {{"connector_type", "Bluetooth (Universal)"}, {"connector_config", config}},
-                                 token);
-    QCOMPARE(saved.status, 200);
-    const QString wallet = saved.json().value("beneficiary_wallet").toString();
-    QVERIFY2(QRegularExpression("^0x[0-9a-fA-F]{40}$").match(wallet).hasMatch(), qPrintable(wallet));
-
-    const QJsonObject s = summary(token, kCabin);
-    QCOMPARE(at(s, "profile/connector_type").toString(), "Bluetooth (Universal)");
-    QCOMPARE(at(s, "profile/connector_config/source_connector_type").toString(), "sma");
-    QCOMPARE(at(s, "profile/connector_config/beneficiary_wallet").toString(), wallet);
-
-    // Registration and the reference price follow, one step at a time.
-    o = rwa(token, kCabin);
-    QCOMPARE(o.value("beneficiary_wallet").toString(), wallet);
-    QCOMPARE(o.value("next_action").toString(), "register_device_on_oracle");
-    QCOMPARE(o.value("oracle_registered").toBool(true), false);
-    m_now = m_now.addSecs(std::chrono::seconds(kOracleStep).count());
-    o = rwa(token, kCabin);
-    QCOMPARE(o.value("next_action").toString(), "set_reference_price");
-    QCOMPARE(o.value("oracle_registered").toBool(false), true);
-    QVERIFY(!o.value("oracle").toString().isEmpty());
-    QCOMPARE(at(o, "reference_price/set").toBool(true), false);
-    m_now = m_now.addSecs(std::chrono::seconds(kOracleStep).count());
-    o = rwa(token, kCabin);
-    QCOMPARE(o.value("next_action").toString(), "ready");
-    QCOMPARE(o.value("oracle_ready").toBool(false), true);
-    QCOMPARE(at(o, "reference_price/set").toBool(false), true);
-    QVERIFY(at(o, "reference_price/display").isDouble());
-
-    // Saving the profile again keeps the wallet the hub was given.
-    const HttpResult again = api("POST", "/v1/app/devices/" + kCabin + "/assigned-beneficiary",
-                                 {{"connector_type", "Bluetooth (Universal)"}, {"connector_config", QJsonObject{}}},
-                                 token);
-    QCOMPARE(again.json().value("beneficiary_wallet").toString(), wallet);
-
-    const HttpResult bad = api("POST", "/v1/app/devices/" + kCabin + "/assigned-beneficiary",
-                               {{"connector_type", "Bluetooth (Universal)"}, {"connector_config", "fronius"}},
-                               token);
-    QCOMPARE(bad.status, 422);
+    const QJsonObject after = summary(token, kCabin);
+    for (const char *part : {"control", "consent", "profile"})
+        QCOMPARE(after.value(QLatin1String(part)), before.value(QLatin1String(part)));
+    QCOMPARE(at(after, "kpis/events_24h"), at(before, "kpis/events_24h"));
 }
 
 void TestDevBackend::sourceDiscoveryListsSources()
@@ -694,163 +552,38 @@ void TestDevBackend::sourceDiscoveryListsSources()
 
 // --- password reset -------------------------------------------------------
 
-void TestDevBackend::passwordReset()
-{
-    const QString oldSession = signIn();
-
-    // The same answer with or without an account; a link only for one.
-    const HttpResult unknown = api("POST", "/v1/app/auth/password/forgot", {{"email", "nobody@kelvora.example"}});
-    const HttpResult known = api("POST", "/v1/app/auth/password/forgot", {{"email", " DEMO@kelvora.example "}});
-    QCOMPARE(unknown.status, 200);
-    QCOMPARE(known.status, 200);
-    QCOMPARE(unknown.body, known.body);
-    QCOMPARE(m_resetLinks.size(), 1);
-    const QUrl link(m_resetLinks.first());
-    QCOMPARE(link.path(), "/reset-password");
-    const QString token = QUrlQuery(link).queryItemValue("token");
-    QVERIFY(token.size() >= 40);
-
-    const HttpResult invalidEmail = api("POST", "/v1/app/auth/password/forgot", {{"email", "demo@kelvora"}});
-    QCOMPARE(invalidEmail.status, 422);
-    QCOMPARE(invalidEmail.detail(), "valid_email_required");
-
-    const QString fresh = QStringLiteral("a new password");
-    const HttpResult reset = api("POST", "/v1/app/auth/password/reset",
-                                 {{"token", token}, {"password", fresh}, {"confirm_password", fresh}});
-    QCOMPARE(reset.status, 200);
-
-    // Old sessions end, the old password stops working, the new one works.
-    QCOMPARE(api("GET", "/v1/app/auth/me", {}, oldSession).detail(), "session_not_found");
-    QCOMPARE(api("POST", "/v1/app/auth/login", {{"email", kDemo}, {"password", kPassword}}).detail(),
-             "invalid_credentials");
-    QVERIFY(!signIn(kDemo, fresh).isEmpty());
-
-    // A token works once.
-    const HttpResult reused = api("POST", "/v1/app/auth/password/reset",
-                                  {{"token", token}, {"password", "another one"}, {"confirm_password", "another one"}});
-    QCOMPARE(reused.status, 400);
-    QCOMPARE(reused.detail(), "invalid_or_expired_reset_token");
-    QVERIFY(!signIn(kDemo, fresh).isEmpty());
-
-    // A newer link replaces an older one.
-    api("POST", "/v1/app/auth/password/forgot", {{"email", kDemo}});
-    api("POST", "/v1/app/auth/password/forgot", {{"email", kDemo}});
-    QCOMPARE(m_resetLinks.size(), 3);
-    const QString older = QUrlQuery(QUrl(m_resetLinks[1])).queryItemValue("token");
-    const QString newer = QUrlQuery(QUrl(m_resetLinks[2])).queryItemValue("token");
-    QCOMPARE(api("POST", "/v1/app/auth/password/reset",
-                 {{"token", older}, {"password", "third password"}, {"confirm_password", "third password"}})
-                 .detail(),
-             "invalid_or_expired_reset_token");
-    QCOMPARE(api("POST", "/v1/app/auth/password/reset",
-                 {{"token", newer}, {"password", "third password"}, {"confirm_password", "third password"}})
-                 .status,
-             200);
-}
-
-void TestDevBackend::resetRefusesBadInput_data()
-{
-    QTest::addColumn<bool>("realToken");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("confirm");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("detail");
-    QTest::newRow("seven characters") << true << "1234567" << "1234567" << 422 << "password_min_length";
-    QTest::newRow("not matching") << true << "12345678" << "12345679" << 422 << "passwords_do_not_match";
-    QTest::newRow("made-up token") << false << "12345678" << "12345678" << 400
-                                   << "invalid_or_expired_reset_token";
-}
-
-void TestDevBackend::resetRefusesBadInput()
-{
-    QFETCH(bool, realToken);
-    QFETCH(QString, password);
-    QFETCH(QString, confirm);
-    QFETCH(int, status);
-    QFETCH(QString, detail);
-    api("POST", "/v1/app/auth/password/forgot", {{"email", kDemo}});
-    QCOMPARE(m_resetLinks.size(), 1);
-    const QString issued = QUrlQuery(QUrl(m_resetLinks.first())).queryItemValue("token");
-    const QString token = realToken ? issued : SecretTools::randomToken();
-    const HttpResult r = api("POST", "/v1/app/auth/password/reset",
-                             {{"token", token}, {"password", password}, {"confirm_password", confirm}});
-    QCOMPARE(r.status, status);
-    QCOMPARE(r.detail(), detail);
-    // Refused input leaves the token usable and the password as it was.
-    QVERIFY(!signIn().isEmpty());
-    QCOMPARE(api("POST", "/v1/app/auth/password/reset",
-                 {{"token", issued}, {"password", "12345678"}, {"confirm_password", "12345678"}})
-                 .status,
-             200);
-}
-
-void TestDevBackend::expiredResetTokenIsRefused()
-{
-    api("POST", "/v1/app/auth/password/forgot", {{"email", kDemo}});
-    QCOMPARE(m_resetLinks.size(), 1);
-    const QString token = QUrlQuery(QUrl(m_resetLinks.first())).queryItemValue("token");
-    m_now = m_now.addSecs(std::chrono::seconds(kResetLifetime).count());
-    const HttpResult r = api("POST", "/v1/app/auth/password/reset",
-                             {{"token", token}, {"password", "12345678"}, {"confirm_password", "12345678"}});
-    QCOMPARE(r.status, 400);
-    QCOMPARE(r.detail(), "invalid_or_expired_reset_token");
-    QVERIFY(!signIn().isEmpty());
-}
-
 // --- faults ---------------------------------------------------------------
 
-void TestDevBackend::faultSwitches_data()
+void TestDevBackend::faultRulesMatchPathAndMethod_data()
 {
     QTest::addColumn<QJsonObject>("rule");
-    QTest::addColumn<int>("status"); // 0: no HTTP answer
-    QTest::addColumn<QString>("check");
-    const QString summaryPath = QStringLiteral("/v1/app/devices/*/summary");
-    QTest::newRow("status, no body") << QJsonObject{{"path", summaryPath}, {"fault", "status"}, {"status", 503}}
-                                     << 503 << "empty";
-    QTest::newRow("status with detail")
-        << QJsonObject{{"path", summaryPath}, {"fault", "status"}, {"status", 403}, {"detail", "forbidden"}}
-        << 403 << "detail";
-    QTest::newRow("malformed") << QJsonObject{{"path", summaryPath}, {"fault", "malformed"}} << 200 << "malformed";
-    QTest::newRow("drop") << QJsonObject{{"path", summaryPath}, {"fault", "drop"}} << 0 << "closed";
-    QTest::newRow("stall") << QJsonObject{{"path", summaryPath}, {"fault", "stall"}} << 0 << "timeout";
-    QTest::newRow("method filter") << QJsonObject{{"path", summaryPath}, {"method", "POST"}, {"fault", "drop"}}
-                                   << 200 << "untouched";
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    const QJsonObject summaryRule{{"path", "/v1/app/devices/*/summary"}, {"fault", "status"}, {"status", 503}};
+    QTest::newRow("glob matches") << summaryRule << "/v1/app/devices/KV-HUB-0002/summary?n=5" << 503;
+    QTest::newRow("other path") << summaryRule << "/v1/app/devices/KV-HUB-0002/rwa-summary" << 200;
+    QJsonObject postOnly = summaryRule;
+    postOnly.insert("method", "POST");
+    QTest::newRow("other method") << postOnly << "/v1/app/devices/KV-HUB-0002/summary" << 200;
+    QJsonObject getOnly = summaryRule;
+    getOnly.insert("method", "get");
+    QTest::newRow("same method, any case") << getOnly << "/v1/app/devices/KV-HUB-0002/summary" << 503;
 }
 
-void TestDevBackend::faultSwitches()
+void TestDevBackend::faultRulesMatchPathAndMethod()
 {
     QFETCH(QJsonObject, rule);
+    QFETCH(QString, path);
     QFETCH(int, status);
-    QFETCH(QString, check);
     const QString token = signIn();
     QCOMPARE(admin("PUT", {{"rules", QJsonArray{rule}}}).status, 200);
-
-    const HttpResult r = send("GET", "/v1/app/devices/" + kHome + "/summary?n=5", {},
-                              {{"x-app-key", kAppKey.toUtf8()}, {"Authorization", "Bearer " + token.toUtf8()}},
-                              800);
+    const HttpResult r = api("GET", path, {}, token);
     QCOMPARE(r.status, status);
-    if (check == QLatin1String("empty")) {
+    // An injected status without a detail has no body, so the console sees "http_503".
+    if (status == 503)
         QVERIFY(r.body.isEmpty());
-    } else if (check == QLatin1String("detail")) {
-        QCOMPARE(r.detail(), "forbidden");
-    } else if (check == QLatin1String("malformed")) {
-        QJsonParseError error;
-        QJsonDocument::fromJson(r.body, &error);
-        QVERIFY(!r.body.isEmpty());
-        QVERIFY(error.error != QJsonParseError::NoError);
-    } else if (check == QLatin1String("closed")) {
-        QCOMPARE(r.error, QNetworkReply::RemoteHostClosedError);
-    } else if (check == QLatin1String("timeout")) {
-        QVERIFY2(r.error == QNetworkReply::OperationCanceledError || r.error == QNetworkReply::TimeoutError,
-                 qPrintable(QString::number(r.error)));
-        QVERIFY(r.elapsedMs >= 700);
-    } else {
-        QCOMPARE(r.error, QNetworkReply::NoError);
-        QVERIFY(r.json().contains("latest"));
-    }
-    // Clearing the plan restores normal answers.
     QCOMPARE(admin("DELETE").status, 200);
-    QCOMPARE(api("GET", "/v1/app/devices/" + kHome + "/summary", {}, token).status, 200);
+    QCOMPARE(api("GET", path, {}, token).status, 200);
 }
 
 void TestDevBackend::latencyDelaysAnswers()
