@@ -190,11 +190,18 @@ private slots:
 
     void pendingChangesAreWrittenWhenTheStoreGoes()
     {
+        bool completed = false;
         {
             PreferencesStore store(m_path);
-            auto notAwaited = store.setString(QStringLiteral("kv_desktop_selected_device"),
-                                              QStringLiteral("hub-1"));
+            // A caller still waiting for its write when the store goes (at exit).
+            [](PreferencesStore *s, bool *done) -> QCoro::Task<void> {
+                co_await s->setString(QStringLiteral("kv_desktop_selected_device"),
+                                      QStringLiteral("hub-1"));
+                *done = true;
+            }(&store, &completed);
+            QVERIFY(!completed);
         }
+        QVERIFY(completed);
         PreferencesStore reopened(m_path);
         QCOMPARE(reopened.getString(QStringLiteral("kv_desktop_selected_device")),
                  QStringLiteral("hub-1"));

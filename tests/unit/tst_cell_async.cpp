@@ -348,29 +348,38 @@ private slots:
     void pollingFailureKeepsLastDataAndEndsTheRun()
     {
         int fetches = 0;
+        int running = 0;
         const auto feed = pollingProvider<int>([&](Ref ref, Emitter<int> out) -> QCoro::Task<void> {
+            ++running;
             while (true) {
                 ++fetches;
                 co_await QCoro::sleepFor(1ms);
-                if (fetches == 2)
+                if (fetches == 2) {
+                    --running;
                     throw std::runtime_error("fetch failed");
+                }
                 if (!out.send(fetches) || !co_await ref.pause(1ms))
-                    co_return;
+                    break;
             }
+            --running;
         });
-        Scope scope;
-        auto sub = scope.watch(feed, [] { });
-        QTRY_VERIFY(scope.read(feed).hasError());
-        const IntValue failed = scope.read(feed);
-        QCOMPARE(failed.errorText(), QStringLiteral("fetch failed"));
-        QCOMPARE(failed.valueOrNull(), 1);
-        QTest::qWait(20);
-        QCOMPARE(fetches, 2); // no retry
+        {
+            Scope scope;
+            auto sub = scope.watch(feed, [] { });
+            QTRY_VERIFY(scope.read(feed).hasError());
+            const IntValue failed = scope.read(feed);
+            QCOMPARE(failed.errorText(), QStringLiteral("fetch failed"));
+            QCOMPARE(failed.valueOrNull(), 1);
+            QTest::qWait(20);
+            QCOMPARE(fetches, 2); // no retry
+            QCOMPARE(running, 0);
 
-        scope.invalidate(feed); // a refresh keeps showing the error until the new run delivers
-        QCOMPARE(scope.read(feed).shown(), IntValue::Status::Error);
-        QTRY_VERIFY(scope.read(feed).hasData());
-        QVERIFY(scope.read(feed).value() >= 3); // the new run fetched again
+            scope.invalidate(feed); // a refresh shows the error until the new run delivers
+            QCOMPARE(scope.read(feed).shown(), IntValue::Status::Error);
+            QTRY_VERIFY(scope.read(feed).hasData());
+            QVERIFY(scope.read(feed).value() >= 3); // the new run fetched again
+        }
+        QTRY_COMPARE(running, 0); // the scope's end stopped the loop
     }
 
     void loopThatReturnsWithoutSendingStaysLoading()

@@ -237,7 +237,9 @@ private slots:
         const auto a = settableProvider<int>(0);
         const auto b = settableProvider<int>(0);
         const auto bPlusA = computedProvider([&](Ref &ref) { return ref.watch(b) + ref.watch(a); });
+        const auto doubled = computedProvider([&](Ref &ref) { return ref.watch(bPlusA) * 2; });
         Scope scope;
+        auto keepDoubled = scope.watch(doubled, [] { });
 
         int depth = 0;
         int maxDepth = 0;
@@ -249,7 +251,8 @@ private slots:
             maxDepth = std::max(maxDepth, depth);
             aSeen << v;
             scope.set(b, v * 100);
-            sumSeenInCallback << scope.read(bPlusA); // already recomputed
+            QCOMPARE(scope.read(doubled), 2 * (v * 100 + v)); // two steps away: fresh
+            sumSeenInCallback << scope.read(bPlusA);
             if (v == 1)
                 scope.set(a, 2); // a further change of the cell being notified
             --depth;

@@ -32,7 +32,8 @@ public:
     bool isCurrent() const { return m_run && m_run->isCurrent(); }
     Scope *scope() const;
 
-    // The other cell's value; this cell recomputes when it changes.
+    // The other cell's value; this cell recomputes when it changes. Use it
+    // while computing; in a controller's later operations use read().
     template<class T> T watch(const Provider<T> &cell) const;
     // The other cell's value, once, without subscribing.
     template<class T> T read(const Provider<T> &cell) const;
