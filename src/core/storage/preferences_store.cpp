@@ -14,11 +14,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
 
 #include <cmath>
 #include <limits>
-#include <tuple>
 
 namespace {
 
@@ -78,7 +76,8 @@ PreferencesStore::PreferencesStore(const QString &filePath, QObject *parent)
 
 PreferencesStore::~PreferencesStore()
 {
-    if (m_writtenGeneration < m_generation)
+    m_closing = true;
+    if (m_writtenGeneration < m_generation || !m_waiters.empty())
         writeNow();
 }
 
@@ -167,24 +166,32 @@ QCoro::Task<void> PreferencesStore::remove(QString key)
 
 QCoro::Task<void> PreferencesStore::change(QString key, std::optional<QJsonValue> value)
 {
+    if (m_closing)
+        throw PreferencesError("the preferences store is closed");
     if (value)
         m_values.insert(key, *value);
     else
         m_values.remove(key);
-    const std::uint64_t generation = ++m_generation;
+    WriteWaiter waiter{++m_generation, {}, {}};
     scheduleWrite();
 
-    // The first write attempt that covers this change decides the outcome.
-    // (The signal is delivered queued with this object as context, so this
-    // only resumes while the store exists.)
-    while (true) {
-        const auto [written, error] = co_await qCoro(this, &PreferencesStore::writeFinished);
-        if (written < generation)
-            continue;
-        if (!error.isEmpty())
-            throw PreferencesError(error.toStdString());
-        co_return;
-    }
+    struct WaitForWrite
+    {
+        PreferencesStore *store;
+        WriteWaiter *waiter;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle)
+        {
+            waiter->handle = handle;
+            store->m_waiters.push_back(waiter);
+        }
+        void await_resume() const noexcept { }
+    };
+    co_await WaitForWrite{this, &waiter};
+    // Resumed by the first write that covers this change, possibly from the
+    // store's destructor: only the waiter may be touched here.
+    if (!waiter.error.isEmpty())
+        throw PreferencesError(waiter.error.toStdString());
 }
 
 void PreferencesStore::scheduleWrite()
@@ -202,6 +209,18 @@ void PreferencesStore::writeNow()
     const QString error = write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     m_writtenGeneration = generation;
     emit writeFinished(generation, error);
+
+    std::vector<WriteWaiter *> covered;
+    std::erase_if(m_waiters, [&](WriteWaiter *waiter) {
+        if (waiter->generation > generation)
+            return false;
+        waiter->error = error;
+        covered.push_back(waiter);
+        return true;
+    });
+    // Nothing of this object is used after the first resumption.
+    for (WriteWaiter *waiter : covered)
+        waiter->handle.resume();
 }
 
 QString PreferencesStore::write(const QByteArray &bytes) const

@@ -6,8 +6,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <coroutine>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The per-user preferences: one JSON object file (preferences.json in the
 // app-data folder), keeping each value's type (text, truth value, integer).
@@ -34,7 +36,8 @@ public:
 
     // Loads `filePath` now (absent file: empty store). Throws PreferencesError.
     explicit PreferencesStore(const QString &filePath, QObject *parent = nullptr);
-    // Writes what is still pending.
+    // Writes what is still pending and completes the changes waiting for it;
+    // later changes fail.
     ~PreferencesStore() override;
 
     QString filePath() const { return m_filePath; }
@@ -61,9 +64,18 @@ private:
     void writeNow();
     QString write(const QByteArray &bytes) const;
 
+    struct WriteWaiter
+    {
+        std::uint64_t generation;
+        std::coroutine_handle<> handle;
+        QString error;
+    };
+
     QString m_filePath;
     QJsonObject m_values;
     std::uint64_t m_generation = 0;      // of the in-memory state
     std::uint64_t m_writtenGeneration = 0; // of the last write attempt
     bool m_writeScheduled = false;
+    bool m_closing = false;
+    std::vector<WriteWaiter *> m_waiters; // changes waiting for their write
 };
