@@ -1,5 +1,6 @@
 #include "features/sign_in/sign_in_model.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 #include "app/app_providers.h"
@@ -139,6 +140,40 @@ void SignInModel::submit()
         return;
     if (!beginSubmit())
         return;
+}
+
+QCoro::Task<> SignInModel::submitWith(SignInServices services)
+{
+    if (m_loading)
+        co_return;
+    if (!beginSubmit())
+        co_return;
+    if (services.appKey.trimmed().isEmpty()) {
+        setErrorText(sign_in::missingAppKeyMessage());
+        co_return;
+    }
+    setLoading(true);
+    QPointer<SignInModel> self(this);
+    QString failure;
+    bool failed = false;
+    try {
+        QCoro::Task<> signIn = services.signIn(m_email.trimmed(), m_password);
+        co_await std::move(signIn);
+    } catch (const std::exception &error) {
+        failed = true;
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed)
+        setErrorText(sign_in::friendlyError(failure));
+    else
+        rootAppRouter()->go(QStringLiteral("/home"));
+    // The router may have closed this screen already.
+    if (self)
+        setLoading(false);
 }
 
 void SignInModel::toggleObscured()

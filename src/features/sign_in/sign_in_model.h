@@ -5,6 +5,19 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
+#include <functional>
+
+// What a submit reads once per run: the build's application key and the
+// session's sign-in (trimmed e-mail, password as typed); the sign-in
+// completes when the session is open and throws the failure otherwise.
+struct SignInServices
+{
+    QString appKey;
+    std::function<QCoro::Task<>(QString email, QString password)> signIn;
+};
+
 // The sign-in form: typed values, flags, messages and both layouts' sizes.
 // It lives as long as the screen, so switching layouts keeps all of it.
 class SignInModel : public QObject
@@ -105,6 +118,10 @@ public:
     // First steps of a submit: marks the form submitted, clears the error
     // line and validates both fields. True when the form is valid.
     bool beginSubmit();
+    // A whole submit: the steps above, the application key check, then the
+    // sign-in; /home on success, the friendly error otherwise. Does nothing
+    // while a sign-in runs, and nothing after it when the screen has closed.
+    QCoro::Task<> submitWith(SignInServices services);
 
 signals:
     void layoutChanged();
