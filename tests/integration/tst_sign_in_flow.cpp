@@ -3,6 +3,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "core/state/scope.h"
 #include "core/network/api_client.h"
 #include "features/sign_in/sign_in_model.h"
 #include "recording_server.h"
@@ -26,6 +27,7 @@ class TestSignInFlow : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<RecordingServer> m_server;
+    Scope m_scope; // the root scope, for the router
 
     SignInServices services(const QString &appKey = QStringLiteral("k3y"))
     {
@@ -40,6 +42,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+        Scope::setRoot(&m_scope);
+    }
+    void cleanupTestCase() { Scope::setRoot(nullptr); }
+
     void init()
     {
         m_server = std::make_unique<RecordingServer>();

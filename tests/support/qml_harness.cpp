@@ -51,7 +51,9 @@ QmlHarness::QmlHarness(AppEnv env)
     m_scope = std::make_unique<Scope>();
     m_scope->overrideWith(appEnvProvider, std::move(env));
     Scope::setRoot(m_scope.get());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style is fixed once per process, before the first engine.
+    if (QQuickStyle::name() != QLatin1String("Material"))
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
 }

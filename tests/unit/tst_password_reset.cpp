@@ -3,13 +3,23 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "core/state/scope.h"
 #include "features/password_reset/password_reset_logic.h"
 #include "features/password_reset/password_reset_model.h"
 
 class TestPasswordReset : public QObject
 {
     Q_OBJECT
+    Scope m_scope; // the root scope, for the router
+
 private slots:
+    void initTestCase()
+    {
+        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+        Scope::setRoot(&m_scope);
+    }
+    void cleanupTestCase() { Scope::setRoot(nullptr); }
+
     void appKeyCheck_data()
     {
         QTest::addColumn<QString>("appKey");

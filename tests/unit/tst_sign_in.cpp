@@ -3,13 +3,23 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "core/state/scope.h"
 #include "features/sign_in/sign_in_logic.h"
 #include "features/sign_in/sign_in_model.h"
 
 class TestSignIn : public QObject
 {
     Q_OBJECT
+    Scope m_scope; // the root scope, for the router
+
 private slots:
+    void initTestCase()
+    {
+        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
+        Scope::setRoot(&m_scope);
+    }
+    void cleanupTestCase() { Scope::setRoot(nullptr); }
+
     void validateEmail_data()
     {
         QTest::addColumn<QString>("value");

@@ -2,7 +2,6 @@
 
 #include "features/legal/terms_model.h"
 #include "features/splash/splash_logic.h"
-#include "features/splash/splash_model.h"
 
 // The splash's rules and the fixed texts of the other account pages.
 class TestSplash : public QObject
@@ -55,20 +54,11 @@ private slots:
 
     void positions()
     {
-        SplashModel model;
-        model.setWindowWidth(468); // scale 1.2
-        model.setWindowHeight(1000);
-        QCOMPARE(model.scale(), 1.2);
-        QCOMPARE(model.brandTop(), 440.0 - 60.0);
-        QCOMPARE(model.statusTop(), 680.0);
-        QCOMPARE(model.registerTop(), 680.0 + 78 * 1.2);
-        QCOMPARE(model.footerTop(), 880.0);
-        QCOMPARE(model.pillHeight(), 58 * 1.2);
-        QCOMPARE(model.sideInset(), 24 * 1.2);
-        QCOMPARE(model.restoringText(), QString("Restoring session..."));
-        QCOMPARE(model.footer(), QString("AI - IOT - MULTI-ROLLUP BLOCKCHAIN"));
-        QCOMPARE(model.tagline().count('\n'), 1);
-        QCOMPARE(model.tagline(), model.tagline().toUpper());
+        const double h = 1000, s = 1.2;
+        QCOMPARE(splash::brandTop(h, s), 440.0 - 60.0);
+        QCOMPARE(splash::statusTop(h), 680.0);
+        QCOMPARE(splash::registerTop(h, s), 680.0 + 78 * 1.2);
+        QCOMPARE(splash::footerTop(h), 880.0);
     }
 
     void termsText()

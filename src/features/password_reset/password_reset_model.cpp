@@ -4,6 +4,7 @@
 #include "app/app_router.h"
 #include "features/password_reset/password_reset_logic.h"
 #include "repositories/auth_repository.h"
+#include "repositories/repository_providers.h"
 
 #include <QPointer>
 
@@ -128,6 +129,11 @@ void PasswordResetModel::submit()
 {
     if (m_busy)
         return;
+    Scope *scope = Scope::root();
+    PasswordResetServices services{scope->read(appEnvProvider).appKey, scope->read(authRepositoryProvider)};
+    // The task runs to its end on its own; the model's guard covers a closed screen.
+    QCoro::Task<> run = m_tokenMode ? resetPassword(std::move(services)) : requestEmail(std::move(services));
+    Q_UNUSED(run);
 }
 
 QCoro::Task<> PasswordResetModel::requestEmail(PasswordResetServices services)

@@ -5,7 +5,20 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/auth_state.h"
 #include "features/sign_in/sign_in_logic.h"
+
+namespace {
+
+// The session's sign-in, its controller read only when a sign-in starts.
+QCoro::Task<> signInThroughSession(QString email, QString password)
+{
+    AuthController *controller = Scope::root()->controller(authControllerProvider);
+    QCoro::Task<AuthSessionState> signIn = controller->signIn(email, password);
+    co_await std::move(signIn);
+}
+
+} // namespace
 
 SignInModel::SignInModel(QObject *parent) : QObject(parent)
 {
@@ -138,8 +151,10 @@ void SignInModel::submit()
 {
     if (m_loading)
         return;
-    if (!beginSubmit())
-        return;
+    SignInServices services{Scope::root()->read(appEnvProvider).appKey, &signInThroughSession};
+    // The task runs to its end on its own; the model's guard covers a closed screen.
+    QCoro::Task<> run = submitWith(std::move(services));
+    Q_UNUSED(run);
 }
 
 QCoro::Task<> SignInModel::submitWith(SignInServices services)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Kelvora
 
 // Where a run begins: the brand while the session is restored, then the way
@@ -59,6 +60,7 @@ FocusScope {
             objectName: "restoringSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
             running: model.restoring
+            Material.accent: AppColors.cyan
             width: 34 * model.scale
             height: width
         }

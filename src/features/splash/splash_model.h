@@ -4,10 +4,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/state/cell_watcher.h"
 #include "features/splash/splash_logic.h"
 
-// The splash: brand, session restore progress and the two ways in.
-class SplashModel : public QObject
+// The splash: brand, session restore progress and the two ways in. It
+// watches the session; a signed-in session moves on to /home by itself.
+class SplashModel : public CellWatcher
 {
     Q_OBJECT
     QML_ELEMENT
@@ -69,6 +71,8 @@ signals:
     void sessionChanged();
 
 private:
+    void goHomeAfterThisFrame();
+
     qreal m_windowWidth = 390;
     qreal m_windowHeight = 844;
     splash::SessionView m_view = splash::viewFor(true, false, false);
