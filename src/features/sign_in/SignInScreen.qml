@@ -11,6 +11,8 @@ FocusScope {
     id: screen
     objectName: "signInScreen"
     property string routePath
+    // Read outside the chip repeater, where `model` names the delegate's data.
+    readonly property var chipList: model.chips
 
     SignInModel {
         id: model
@@ -282,8 +284,6 @@ FocusScope {
             }
         }
     }
-
-    readonly property var chipList: model.chips
 
     component DesktopChip: Rectangle {
         id: chip

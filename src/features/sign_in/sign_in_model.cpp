@@ -141,9 +141,7 @@ bool SignInModel::beginSubmit()
     setErrorText({});
     // The marks on the inputs show at once; the glow fields keep their
     // state until the next edit of their text.
-    m_emailMark = sign_in::validateEmail(m_email);
-    m_passwordMark = sign_in::validatePassword(m_password);
-    emit marksChanged();
+    remark();
     return m_emailMark.isEmpty() && m_passwordMark.isEmpty();
 }
 
