@@ -23,10 +23,7 @@ QCoro::Task<void> TransakSetupState::restore()
         PreferencesStore *store = co_await std::move(opening);
         if (!self)
             co_return;
-        // Only ever raises the flag: a setup completed while the store was
-        // opening must not be undone by the older stored value.
-        if (store->getBool(QString::fromLatin1(kReadyKey)).value_or(false))
-            setState(true);
+        setState(store->getBool(QString::fromLatin1(kReadyKey)).value_or(false));
     } catch (...) {
         // Not reported: the flag stays as it is.
     }
