@@ -16,7 +16,7 @@
 
 namespace {
 
-using SubmitValue = AsyncValue<std::monostate>;
+using SubmitValue = AsyncValue<ControlSubmitNone>;
 
 class FixedSession : public AuthController
 {

@@ -101,15 +101,22 @@ class TestSummaryFeeds : public QObject
     }
     void selectHub(const QString &id) { m_scope->controller(selectedDeviceProvider)->setDevice(id); }
 
-    // The request timeline, for the log: "+<ms> GET <target> (answered +<ms>)".
-    void logTimeline(const QList<RecordedRequest> &requests)
+    // The request timeline for the log, in the server's time from the first
+    // request, with the test's own steps (marks) in between.
+    void logTimeline(const QList<RecordedRequest> &requests, const QList<QPair<qint64, QByteArray>> &marks = {})
     {
         const qint64 origin = requests.isEmpty() ? 0 : requests.first().receivedAtMs;
+        QList<QPair<qint64, QByteArray>> lines = marks;
         for (const RecordedRequest &request : requests) {
-            qInfo("  +%5lld ms  %s %s  answered +%lld ms", request.receivedAtMs - origin,
-                  request.method.constData(), request.target.constData(),
-                  request.answeredAtMs < 0 ? -1 : request.answeredAtMs - origin);
+            const QByteArray answered = request.answeredAtMs < 0
+                ? QByteArray("not answered")
+                : "answered +" + QByteArray::number(request.answeredAtMs - origin) + " ms";
+            lines.append({request.receivedAtMs, request.method + ' ' + request.target + "  " + answered});
         }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[at, text] : lines)
+            qInfo("  +%5lld ms  %s", static_cast<long long>(at - origin), text.constData());
     }
 
 private slots:
@@ -183,11 +190,6 @@ private slots:
                                      && only(m_server->requests(), isRwaRequest).size() >= 4,
                                  10000);
 
-        qInfo("Request timeline (fetch %d ms, pauses %lld / %lld ms):", fetchMs,
-              static_cast<long long>(pauses.summaryPause.count()),
-              static_cast<long long>(pauses.rwaPause.count()));
-        logTimeline(m_server->requests());
-
         const auto checkCadence = [&](const QList<RecordedRequest> &feed, qint64 pauseMs) {
             for (qsizetype i = 1; i < feed.size(); ++i) {
                 const RecordedRequest &before = feed.at(i - 1);
@@ -207,6 +209,7 @@ private slots:
                  qPrintable(QString::number(*latencies.last())));
 
         // The last watcher leaves: both loops end, in a pause or a fetch.
+        QList<QPair<qint64, QByteArray>> marks{{m_server->elapsedMs(), "-- the last watchers leave"}};
         summary.reset();
         rwa.reset();
         QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
@@ -220,11 +223,17 @@ private slots:
         // Watched again: a fetch at once, not after a pause (now far longer
         // than the wait allowed here).
         m_scope->set(feedPausesProvider, FeedPauses{10s, 15s});
+        marks.append({m_server->elapsedMs(), "-- the summary is watched again"});
         auto again = m_scope->watch(dashboardSummaryProvider, [] { });
         QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(),
                                   only(m_server->requests().mid(0, stoppedAt), isSummaryRequest).size() + 1,
                                   1000);
         QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
+
+        qInfo("Request timeline (fetch %d ms, pauses %lld / %lld ms):", fetchMs,
+              static_cast<long long>(pauses.summaryPause.count()),
+              static_cast<long long>(pauses.rwaPause.count()));
+        logTimeline(m_server->requests(), marks);
     }
 
     void failedPollKeepsLastSummaryAndStopsUntilInvalidated()

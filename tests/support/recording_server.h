@@ -95,8 +95,10 @@ public:
     void respondWith(const ScriptedResponse &response);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
-    // Requests received but not yet answered (delayed ones).
+    // Requests not answered yet (delayed or never answered).
     int pendingAnswers() const;
+    // The clock of receivedAtMs / answeredAtMs.
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
     RecordedRequest lastRequest() const { return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last(); }
 
 private:

@@ -8,9 +8,9 @@
 #include "app/device_state.h"
 #include "repositories/repository_providers.h"
 
-QCoro::Task<std::monostate> ControlSubmitNotifier::build()
+QCoro::Task<ControlSubmitNone> ControlSubmitNotifier::build()
 {
-    co_return std::monostate{};
+    co_return ControlSubmitNone{};
 }
 
 QCoro::Task<void> ControlSubmitNotifier::submitControl(QJsonObject control)
@@ -21,7 +21,7 @@ QCoro::Task<void> ControlSubmitNotifier::submitControl(QJsonObject control)
         throw std::logic_error("No device selected");
 
     QPointer<ControlSubmitNotifier> self(this);
-    setState(AsyncValue<std::monostate>::loading());
+    setState(AsyncValue<ControlSubmitNone>::loading());
     std::exception_ptr failure;
     try {
         const std::shared_ptr<DeviceRepository> repository = ref().read(deviceRepositoryProvider);
@@ -32,9 +32,9 @@ QCoro::Task<void> ControlSubmitNotifier::submitControl(QJsonObject control)
     }
     if (self && self->isCurrent()) {
         if (failure)
-            setState(AsyncValue<std::monostate>::error(failure));
+            setState(AsyncValue<ControlSubmitNone>::error(failure));
         else
-            setState(AsyncValue<std::monostate>::data(std::monostate{}));
+            setState(AsyncValue<ControlSubmitNone>::data(ControlSubmitNone{}));
     }
     if (failure)
         std::rethrow_exception(failure);

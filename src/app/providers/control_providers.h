@@ -1,15 +1,20 @@
 #pragma once
 
-#include <variant>
-
 #include <QJsonObject>
 
 #include "core/state/cells.h"
 
+// The value a finished submission holds: nothing. (QCoro tasks cannot carry
+// std::monostate.)
+struct ControlSubmitNone
+{
+    friend bool operator==(ControlSubmitNone, ControlSubmitNone) { return true; }
+};
+
 // Sends the control screen's control requests for the selected hub and
 // records the outcome: data (at start and after a success), loading (while
 // a request is in flight), error (after a failure). No data is carried.
-class ControlSubmitNotifier : public AsyncController<std::monostate>
+class ControlSubmitNotifier : public AsyncController<ControlSubmitNone>
 {
     Q_OBJECT
 public:
@@ -24,7 +29,7 @@ public:
     QCoro::Task<void> submitControl(QJsonObject control);
 
 protected:
-    QCoro::Task<std::monostate> build() override;
+    QCoro::Task<ControlSubmitNone> build() override;
 };
 
 // Created on first use and kept for the rest of the run.
