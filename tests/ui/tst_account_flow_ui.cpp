@@ -25,6 +25,13 @@ private:
 
     AppRouter *router() { return rootAppRouter(); }
     QString text(const char *name) { return QmlHarness::textOf(m_ui->find(name)); }
+    // Waits for /home; a failure names the sign-in screen's error line.
+    void expectHome()
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(router()->location() == QLatin1String("/home"),
+                                  qPrintable("still at " + router()->location() + ", error line: " + text("signInError")),
+                                  15000);
+    }
 
     bool startUi(const QString &appKey)
     {
@@ -114,7 +121,7 @@ private slots:
     {
         openSignIn(QSize(800, 820));
         signInWithKeyboard(kDemo, kPassword);
-        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/home"), 15000);
+        expectHome();
         m_ui->resize(QSize(1280, 820));
     }
 
@@ -159,7 +166,7 @@ private slots:
         QTRY_COMPARE(router()->location(), QString("/signin"));
         QTRY_VERIFY(m_ui->find("emailField"));
         signInWithKeyboard(kDemo, "fresh-pass-1");
-        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/home"), 15000);
+        expectHome();
     }
 
     void aSpentTokenIsRefused()
