@@ -5,7 +5,7 @@ import Kelvora
 
 // Frame of the five console sections: the side rail on the left and the
 // current section's page in a blurred glass panel beside it.
-Item {
+FocusScope {
     id: shell
     objectName: "shellScreen"
     property var childRoute: ({})
