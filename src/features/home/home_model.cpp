@@ -1,0 +1,99 @@
+#include "features/home/home_model.h"
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <chrono>
+
+static_assert(int(HomeModel::Page::Loading) == int(home::Page::Loading)
+              && int(HomeModel::Page::Data) == int(home::Page::Data)
+              && int(HomeModel::Page::Error) == int(home::Page::Error));
+
+HomeModel::HomeModel(QObject *parent) : QObject(parent)
+{
+    rebuild();
+}
+
+void HomeModel::showFeeds(home::Page page, const QString &selectedDeviceId,
+                          std::optional<home::DeviceSummary> summary, const QString &errorText,
+                          std::optional<home::RwaSummary> oracle)
+{
+    m_page = page;
+    m_selectedDeviceId = selectedDeviceId;
+    m_summary = std::move(summary);
+    m_errorText = errorText;
+    m_oracle = std::move(oracle);
+    rebuild();
+}
+
+void HomeModel::rebuild()
+{
+    // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
+    m_view = home::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr, m_errorText,
+                             m_oracle ? &*m_oracle : nullptr, QDateTime::currentDateTime());
+    emit viewChanged();
+}
+
+QString HomeModel::consentIcon() const
+{
+    switch (m_view.consent) {
+    case home::Consent::Granted:
+        return QStringLiteral("check_circle");
+    case home::Consent::Denied:
+        return QStringLiteral("cancel_circle");
+    case home::Consent::Unknown:
+        break;
+    }
+    return QStringLiteral("help_circle");
+}
+
+QVariantList HomeModel::cards() const
+{
+    QVariantList out;
+    for (const home::MetricCard &card : m_view.cards) {
+        out.append(QVariantMap{{QStringLiteral("title"), card.title},
+                               {QStringLiteral("subtitle"), card.subtitle},
+                               {QStringLiteral("value"), card.value},
+                               {QStringLiteral("footer"), card.footer},
+                               {QStringLiteral("compact"), card.compactValue}});
+    }
+    return out;
+}
+
+void HomeModel::refresh()
+{
+    runRefresh();
+}
+
+QCoro::Task<> HomeModel::runRefresh()
+{
+    QPointer<HomeModel> self(this);
+    const quint64 generation = ++m_refreshGeneration;
+    m_refreshing = true;
+    emit refreshingChanged();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kRefreshSpinnerMs));
+    // A later refresh owns the spinner now.
+    if (!self || generation != self->m_refreshGeneration)
+        co_return;
+    m_refreshing = false;
+    emit refreshingChanged();
+}
+
+void HomeModel::openDevicePicker()
+{
+    rootAppRouter()->go(QStringLiteral("/device-picker"));
+}
+
+void HomeModel::openConsent()
+{
+    rootAppRouter()->go(QStringLiteral("/consent-privacy"));
+}
+
+void HomeModel::openRecommendations()
+{
+    rootAppRouter()->go(QStringLiteral("/ai-recommendations"));
+}
