@@ -307,7 +307,7 @@ Item {
                 valueObjectName: "metricValue_" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1 // equal columns
-                Layout.preferredHeight: 132 * screen.s
+                Layout.preferredHeight: 124 * screen.s
                 title: modelData.title
                 subtitle: modelData.subtitle
                 value: modelData.value
@@ -352,8 +352,11 @@ Item {
                 color: AppColors.cyan
                 font.pixelSize: (compact ? 18 : 30) * screen.s
                 font.weight: Font.Bold
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
+                // Figures stay on one line and shrink in narrow cards; the policy may wrap.
+                fontSizeMode: compact ? Text.FixedSize : Text.HorizontalFit
+                minimumPixelSize: 14 * screen.s
+                wrapMode: compact ? Text.Wrap : Text.NoWrap
+                maximumLineCount: compact ? 2 : 1
                 elide: Text.ElideRight
             }
             Text {
@@ -394,8 +397,15 @@ Item {
                 scale_: screen.s
                 glow: false
                 fontSize: 14 * screen.s
-                implicitWidth: 230 * screen.s
+                implicitWidth: labelMetrics.advanceWidth + 48 * screen.s
                 implicitHeight: 42 * screen.s
+                TextMetrics {
+                    id: labelMetrics
+                    text: home.recommendationsLabel
+                    font.pixelSize: 14 * screen.s
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.6
+                }
                 text: home.recommendationsLabel
                 onClicked: home.openRecommendations()
             }

@@ -52,6 +52,8 @@ public:
     enum class Page { Loading, Data, Error };
     Q_ENUM(Page)
 
+    static constexpr int kRefreshSpinnerMs = 120;
+
     explicit HomeModel(QObject *parent = nullptr);
 
     // What the feeds hold now; rebuilds the page against the current clock.
@@ -98,8 +100,6 @@ public:
 signals:
     void viewChanged();
     void refreshingChanged();
-
-    static constexpr int kRefreshSpinnerMs = 120;
 
 private:
     void rebuild();
