@@ -1,0 +1,239 @@
+#include "core/network/api_client.h"
+
+#include "core/network/api_error.h"
+#include "core/network/transfer_watchdog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').constFirst().trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+// JSON for a JSON content type when it parses, the text otherwise, none when
+// empty. Scalars are valid JSON bodies too, hence the one-element list.
+ResponseBody decodeBody(QNetworkReply *reply)
+{
+    const QByteArray bytes = reply->readAll();
+    if (bytes.isEmpty())
+        return {};
+    if (isJsonContentType(reply->rawHeader("Content-Type"))) {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson('[' + bytes + ']', &parseError);
+        if (parseError.error == QJsonParseError::NoError && document.array().size() == 1)
+            return ResponseBody::fromJson(document.array().at(0));
+    }
+    return ResponseBody::fromText(QString::fromUtf8(bytes));
+}
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // Qt numbers socket-level errors 1..99 and proxy errors 101..199.
+    return (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError)
+        || (error >= QNetworkReply::ProxyConnectionRefusedError
+            && error <= QNetworkReply::UnknownProxyError);
+}
+
+QString causeOf(QNetworkReply *reply)
+{
+    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+    return QStringLiteral("%1: %2")
+        .arg(name ? QString::fromLatin1(name) : QString::number(reply->error()), reply->errorString());
+}
+
+QString statusMessage(int status)
+{
+    return QStringLiteral("The server responded with status code %1.").arg(status);
+}
+
+// The failure a finished reply stands for, or none for a 2xx answer that
+// arrived whole.
+std::optional<ApiError> failureOf(QNetworkReply *reply, TransferWatchdog::Limit expired,
+                                  int connectTimeoutMs, int receiveTimeoutMs)
+{
+    using Kind = ApiError::Kind;
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status =
+        statusAttribute.isValid() ? std::optional<int>(statusAttribute.toInt()) : std::nullopt;
+
+    switch (expired) {
+    case TransferWatchdog::Limit::Connect:
+        return ApiError(Kind::ConnectionTimeout,
+                        QStringLiteral("The connection was not established within the connect "
+                                       "time limit of %1 ms, so the request was aborted.")
+                            .arg(connectTimeoutMs));
+    case TransferWatchdog::Limit::Receive:
+        return ApiError(Kind::ReceiveTimeout,
+                        QStringLiteral("No response data arrived within the receive time limit "
+                                       "of %1 ms, so the request was aborted.")
+                            .arg(receiveTimeoutMs));
+    case TransferWatchdog::Limit::None:
+        break;
+    }
+
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return ApiError(Kind::BadCertificate,
+                        QStringLiteral("The server's TLS certificate could not be verified."),
+                        std::nullopt, {}, causeOf(reply));
+    case QNetworkReply::OperationCanceledError:
+        return ApiError(Kind::Cancelled, QStringLiteral("The request was cancelled."));
+    case QNetworkReply::InsecureRedirectError:
+        // Same-origin policy: the token and key never travel to another
+        // origin, and https never turns into http.
+        if (status)
+            return ApiError(Kind::BadResponse,
+                            statusMessage(*status)
+                                + QStringLiteral(" It redirects to another origin, which is not followed."),
+                            status, decodeBody(reply));
+        break;
+    case QNetworkReply::TooManyRedirectsError:
+        if (status)
+            return ApiError(Kind::BadResponse,
+                            statusMessage(*status)
+                                + QStringLiteral(" No more than %1 redirects in a row are followed.")
+                                      .arg(ApiClient::kMaxRedirects),
+                            status, decodeBody(reply));
+        break;
+    default:
+        break;
+    }
+
+    if (isTransportError(error))
+        return ApiError(Kind::ConnectionError,
+                        QStringLiteral("The connection errored: ") + reply->errorString(), std::nullopt,
+                        {}, causeOf(reply));
+    if (status && (*status < 200 || *status > 299))
+        return ApiError(Kind::BadResponse, statusMessage(*status), status, decodeBody(reply));
+    if (error != QNetworkReply::NoError)
+        return ApiError(Kind::Unknown, reply->errorString(), status, {}, causeOf(reply));
+    if (!status)
+        return ApiError(Kind::Unknown, QStringLiteral("The response carried no HTTP status."));
+    return std::nullopt;
+}
+
+// Everything it needs is held by value, the manager included, so the
+// request survives the ApiClient that started it.
+QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
+                                 QNetworkRequest request, std::optional<QByteArray> postPayload,
+                                 int connectTimeoutMs, int receiveTimeoutMs)
+{
+    QNetworkReply *reply =
+        postPayload ? manager->post(request, *postPayload) : manager->get(request);
+    // Deferred: the coroutine may end inside one of the reply's signals.
+    const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    const auto *watchdog = new TransferWatchdog(reply, connectTimeoutMs, receiveTimeoutMs);
+
+    co_await reply;
+
+    if (auto failure = failureOf(reply, watchdog->expired(), connectTimeoutMs, receiveTimeoutMs))
+        throw *failure;
+
+    ApiResponse response;
+    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.body = decodeBody(reply);
+    co_return response;
+}
+
+} // namespace
+
+ApiClient::ApiClient(QString appKey, QString baseUrl, QString bearerToken, int connectTimeoutMs,
+                     int receiveTimeoutMs)
+    : m_baseUrl(std::move(baseUrl)),
+      m_defaultHeaders(buildDefaultHeaders(appKey, bearerToken)),
+      m_connectTimeoutMs(connectTimeoutMs),
+      m_receiveTimeoutMs(receiveTimeoutMs),
+      // deleteLater: the last request may release it from inside a reply signal.
+      m_manager(new QNetworkAccessManager, DeleteLater())
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_manager->setAutoDeleteReplies(false);
+}
+
+ApiClient::~ApiClient() = default;
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, Options options) const
+{
+    return send(std::move(path), std::nullopt, std::move(options));
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonObject> body,
+                                         Options options) const
+{
+    QByteArray payload;
+    if (body)
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    return send(std::move(path), std::move(payload), std::move(options));
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(QString path, std::optional<QByteArray> postPayload,
+                                         Options options) const
+{
+    QUrl url(m_baseUrl + path);
+    if (!options.query.isEmpty()) {
+        QStringList pairs;
+        for (auto it = options.query.cbegin(); it != options.query.cend(); ++it)
+            pairs << QString::fromLatin1(QUrl::toPercentEncoding(it.key()) + '='
+                                         + QUrl::toPercentEncoding(it.value()));
+        url.setQuery(pairs.join(QLatin1Char('&')));
+    }
+
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : mergeHeaders(m_defaultHeaders, options.headers))
+        request.setRawHeader(name, value);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Like the rest of the client: nothing is kept between requests.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    return perform(m_manager, std::move(request), std::move(postPayload), m_connectTimeoutMs,
+                   m_receiveTimeoutMs);
+}
+
+ApiClient::Headers ApiClient::buildDefaultHeaders(const QString &appKey, const QString &bearerToken)
+{
+    Headers headers;
+    headers.append({QByteArrayLiteral("x-client-class"), QByteArrayLiteral("app")});
+    if (!appKey.isEmpty())
+        headers.append({QByteArrayLiteral("x-app-key"), appKey.toUtf8()});
+    if (!bearerToken.isEmpty())
+        headers.append({QByteArrayLiteral("Authorization"), "Bearer " + bearerToken.toUtf8()});
+    headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return headers;
+}
+
+ApiClient::Headers ApiClient::mergeHeaders(const Headers &defaults, const Headers &extra)
+{
+    Headers merged = defaults;
+    for (const auto &header : extra) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const auto &existing) {
+            return existing.first.compare(header.first, Qt::CaseInsensitive) == 0;
+        });
+        if (same != merged.end())
+            *same = header;
+        else
+            merged.append(header);
+    }
+    return merged;
+}
