@@ -16,7 +16,7 @@ private slots:
         HomeModel model;
         QCOMPARE(model.page(), HomeModel::Page::Loading);
         QSignalSpy changed(&model, &HomeModel::viewChanged);
-        home::DeviceSummary summary;
+        DeviceSummary summary;
         summary.consent = QJsonObject{{"allowed", false}};
         summary.latest = QJsonObject{{"payload", QJsonObject{{"export_w", 1500}, {"ai_action", "sell"}}}};
         model.showFeeds(home::Page::Data, "hub-7", summary, {}, std::nullopt);

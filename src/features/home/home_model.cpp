@@ -19,8 +19,8 @@ HomeModel::HomeModel(QObject *parent) : QObject(parent)
 }
 
 void HomeModel::showFeeds(home::Page page, const QString &selectedDeviceId,
-                          std::optional<home::DeviceSummary> summary, const QString &errorText,
-                          std::optional<home::RwaSummary> oracle)
+                          std::optional<DeviceSummary> summary, const QString &errorText,
+                          std::optional<RwaSummary> oracle)
 {
     m_page = page;
     m_selectedDeviceId = selectedDeviceId;

@@ -58,8 +58,8 @@ public:
 
     // What the feeds hold now; rebuilds the page against the current clock.
     // `summary` and `oracle` are the values or null of their cells.
-    void showFeeds(home::Page page, const QString &selectedDeviceId, std::optional<home::DeviceSummary> summary,
-                   const QString &errorText, std::optional<home::RwaSummary> oracle);
+    void showFeeds(home::Page page, const QString &selectedDeviceId, std::optional<DeviceSummary> summary,
+                   const QString &errorText, std::optional<RwaSummary> oracle);
 
     Page page() const { return static_cast<Page>(m_view.page); }
     QString deviceText() const { return m_view.deviceText; }
@@ -107,9 +107,9 @@ private:
 
     home::Page m_page = home::Page::Loading;
     QString m_selectedDeviceId;
-    std::optional<home::DeviceSummary> m_summary;
+    std::optional<DeviceSummary> m_summary;
     QString m_errorText;
-    std::optional<home::RwaSummary> m_oracle;
+    std::optional<RwaSummary> m_oracle;
 
     home::HomeView m_view;
     bool m_refreshing = false;

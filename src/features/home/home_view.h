@@ -1,7 +1,8 @@
 #pragma once
 
 #include "features/home/home_logic.h"
-#include "features/home/summary_shim.h"
+#include "models/device_summary.h"
+#include "models/rwa_summary.h"
 
 #include <QColor>
 #include <QDateTime>
