@@ -5,19 +5,22 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "app/app_env.h"
+#include "app/app_providers.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Kelvora Desktop"));
+    // These names fix the per-user app-data folder of the preferences file.
     QGuiApplication::setOrganizationName(QStringLiteral("Kelvora"));
+    QGuiApplication::setApplicationName(QStringLiteral("Kelvora Desktop"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
-    const AppEnv env = AppEnv::fromBuildSettings();
-    Q_UNUSED(env);
+    Scope rootScope;
+    rootScope.overrideWith(appEnvProvider, AppEnv::fromBuildSettings());
+    Scope::setRoot(&rootScope);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

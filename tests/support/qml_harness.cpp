@@ -5,6 +5,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include "app/app_providers.h"
 #include "test_support.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
@@ -43,15 +44,23 @@ bool anyText(QQuickItem *item, const QString &text)
 
 } // namespace
 
-QmlHarness::QmlHarness() : m_engine(std::make_unique<QQmlApplicationEngine>())
+QmlHarness::QmlHarness(AppEnv env)
 {
+    // Preferences go to a folder of this harness alone.
+    qputenv("XDG_DATA_HOME", m_dataDir.path().toUtf8());
+    m_scope = std::make_unique<Scope>();
+    m_scope->overrideWith(appEnvProvider, std::move(env));
+    Scope::setRoot(m_scope.get());
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
 }
 
 QmlHarness::~QmlHarness()
 {
     m_engine.reset();
+    Scope::setRoot(nullptr);
+    m_scope.reset();
 }
 
 bool QmlHarness::loadRoot(QSize size)

@@ -5,15 +5,24 @@
 #include <QQuickWindow>
 #include <QString>
 
+#include <QTemporaryDir>
+
 #include <memory>
 
-// The real root view in an offscreen window, with helpers to find items by
-// objectName, click them, type into them and save what the window shows.
+#include "app/app_env.h"
+#include "core/state/scope.h"
+
+// The real root view in an offscreen window over a fresh root scope (its
+// AppEnv given by the test) and a private app-data folder, with helpers to
+// find items by objectName, click them, type into them and save what the
+// window shows.
 class QmlHarness
 {
 public:
-    QmlHarness();
+    explicit QmlHarness(AppEnv env = {QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-app-key")});
     ~QmlHarness();
+
+    Scope &scope() { return *m_scope; }
 
     // Loads the program's root view; false (with a QWARN) when it fails.
     bool loadRoot(QSize size = QSize(1280, 820));
@@ -39,6 +48,8 @@ public:
     QString saveScreenshot(const QString &name);
 
 private:
+    QTemporaryDir m_dataDir;
+    std::unique_ptr<Scope> m_scope;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

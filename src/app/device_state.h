@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/state/cells.h"
+
+// The selected hub id (trimmed; empty for none), remembered across runs
+// under "kv_desktop_selected_device".
+class SelectedDeviceController : public Controller<QString>
+{
+    Q_OBJECT
+public:
+    SelectedDeviceController() : Controller<QString>(QString()) {}
+
+    void setDevice(const QString &deviceId);
+    void clear();
+    // Chooses the hub for an account: the stored one if the account has it,
+    // else the default, else the first of the list, else none.
+    QCoro::Task<void> restoreForUser(std::optional<QString> defaultDeviceId, QStringList devices);
+
+private:
+    QCoro::Task<void> persist(QString deviceId);
+};
+
+extern const ControllerProvider<SelectedDeviceController> selectedDeviceProvider;
+// The selected hub id, or none when no hub is selected.
+extern const Provider<std::optional<QString>> selectedDeviceIdProvider;

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/state/async_controller.h"
+#include "core/state/async_value.h"
+#include "core/state/detail/controller_access.h"
+#include "core/state/provider.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+// An async controller cell: holds an object of class C (an
+// AsyncController<T>); watchers see its AsyncValue<T>. Each build makes a new
+// object and starts its build(); the value is loading (keeping the previous
+// data as a refresh or a reload) until that completes.
+template<class C>
+class AsyncControllerProvider : public Provider<AsyncValue<typename C::Value>>
+{
+public:
+    using Controller = C;
+    using Provider<AsyncValue<typename C::Value>>::Provider;
+};
+
+namespace cell_detail {
+
+template<class C>
+class AsyncControllerNode final : public ValueNode<AsyncValue<typename C::Value>>
+{
+public:
+    using T = typename C::Value;
+    using Factory = std::function<std::unique_ptr<C>(Ref &)>;
+
+    AsyncControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity,
+                        Factory make)
+        : ValueNode<AsyncValue<T>>(scope, std::move(identity)), m_make(std::move(make))
+    {
+    }
+    ~AsyncControllerNode() override { runEnded(); }
+
+    C &controller() const
+    {
+        if (!m_controller) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            throw std::logic_error("async controller cell has no controller");
+        }
+        return *m_controller;
+    }
+
+protected:
+    void build(const std::shared_ptr<Computation> &run, bool refresh) override
+    {
+        Ref ref(run);
+        AsyncValue<T> start;
+        if (const auto *previous = this->valueIfAny())
+            start = start.copyWithPrevious(*previous, refresh);
+
+        std::shared_ptr<C> made;
+        try {
+            made = std::shared_ptr<C>(m_make(ref));
+            if (!made)
+                throw std::logic_error("controller factory returned null");
+        } catch (...) {
+            m_failure = std::current_exception();
+            this->publish(AsyncValue<T>::error(m_failure).copyWithPrevious(start));
+            return;
+        }
+        if (run->node != this)
+            return;
+        m_failure = nullptr;
+        m_controller = made;
+        auto &base = static_cast<AsyncController<T> &>(*made);
+        ControllerAccess::attach(base, ref, std::weak_ptr<ControllerBase>(made), this, start);
+        this->publish(start);
+
+        QCoro::Task<T> task;
+        try {
+            task = ControllerAccess::build(base);
+        } catch (...) { // build() that is not a coroutine may throw at once
+            ControllerAccess::finishBuild(base, AsyncValue<T>::error(std::current_exception()));
+            return;
+        }
+        finish(std::move(task), run, made);
+    }
+
+    void runEnded() override
+    {
+        if (auto old = std::move(m_controller)) {
+            ControllerAccess::detach(static_cast<AsyncController<T> &>(*old));
+            m_controller.reset();
+        }
+    }
+
+private:
+    // Keeps the controller alive until its build completes; a result that
+    // arrives after the run ended is dropped.
+    static QCoro::Task<void> finish(QCoro::Task<T> task, std::shared_ptr<Computation> run,
+                                    std::shared_ptr<C> controller)
+    {
+        std::optional<AsyncValue<T>> outcome;
+        try {
+            outcome.emplace(AsyncValue<T>::data(co_await task));
+        } catch (...) {
+            outcome.emplace(AsyncValue<T>::error(std::current_exception()));
+        }
+        if (!run->isCurrent() || !controller->isCurrent())
+            co_return;
+        ControllerAccess::finishBuild(static_cast<AsyncController<T> &>(*controller),
+                                      std::move(*outcome));
+    }
+
+    Factory m_make;
+    std::shared_ptr<C> m_controller;
+    std::exception_ptr m_failure;
+};
+
+template<class C>
+class AsyncControllerDefinition final : public DefinitionBase
+{
+public:
+    AsyncControllerDefinition(CellOptions options, typename AsyncControllerNode<C>::Factory make)
+        : DefinitionBase(options), m_make(std::move(make))
+    {
+    }
+
+    std::unique_ptr<NodeBase> createNode(Scope &scope,
+                                         std::shared_ptr<const DefinitionBase> identity) const override
+    {
+        return std::make_unique<AsyncControllerNode<C>>(scope, std::move(identity), m_make);
+    }
+
+private:
+    typename AsyncControllerNode<C>::Factory m_make;
+};
+
+} // namespace cell_detail
+
+// asyncControllerProvider<C>() makes C with C(Ref) or C(); or pass
+// `std::unique_ptr<C> make(Ref &)`.
+template<class C>
+AsyncControllerProvider<C> asyncControllerProvider(CellOptions options = {})
+{
+    return AsyncControllerProvider<C>(std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
+        options, cell_detail::defaultControllerFactory<C>()));
+}
+
+template<class C, class F>
+    requires std::is_invocable_v<F &, Ref &>
+AsyncControllerProvider<C> asyncControllerProvider(F make, CellOptions options = {})
+{
+    return AsyncControllerProvider<C>(std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
+        options, [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+}
+
+#include "core/state/scope.h"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/state/scope.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+// Base of a QML view model that watches cells. Its subscriptions live as
+// long as the object: when the screen closes and its model is destroyed,
+// they end, and auto-disposed cells nobody else watches stop (a polling
+// feed stops polling off-screen).
+//
+//   class HomeModel : public CellWatcher {
+//       Q_OBJECT
+//       QML_ELEMENT
+//       Q_PROPERTY(QString label READ label NOTIFY changed)
+//   public:
+//       explicit HomeModel(QObject *parent = nullptr) : CellWatcher(parent) {
+//           watch(dashboardSummaryProvider, [this](const auto &summary) {
+//               m_label = ...; emit changed();
+//           });
+//       }
+//       ...
+//   };
+//
+// It uses Scope::root() unless given a scope. A derived class whose
+// destructor could still change cells should call unwatchAll() first.
+class CellWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CellWatcher(QObject *parent = nullptr);
+    explicit CellWatcher(Scope *scope, QObject *parent = nullptr);
+    ~CellWatcher() override;
+
+    Scope *scope() const { return m_scope.data(); }
+
+protected:
+    // Subscribes and calls onChange with the current value at once, then
+    // after every change.
+    template<class T, class F> void watch(const Provider<T> &cell, F onChange)
+    {
+        m_subscriptions.push_back(requireScope().watch(cell, std::move(onChange), true));
+    }
+    template<class T> T read(const Provider<T> &cell) { return requireScope().read(cell); }
+    template<class C> C *controller(const ControllerProvider<C> &cell)
+    {
+        return requireScope().controller(cell);
+    }
+    template<class C> C *controller(const AsyncControllerProvider<C> &cell)
+    {
+        return requireScope().controller(cell);
+    }
+    template<class T> void invalidate(const Provider<T> &cell) { requireScope().invalidate(cell); }
+
+    void unwatchAll();
+
+private:
+    Scope &requireScope() const;
+
+    QPointer<Scope> m_scope;
+    std::vector<Subscription> m_subscriptions;
+};

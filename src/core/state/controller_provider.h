@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/state/controller.h"
+#include "core/state/detail/controller_access.h"
+#include "core/state/provider.h"
+
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+// A controller cell: holds an object of class C (a Controller<S>); watchers
+// see its state S, and code reaches the object with scope.controller(cell)
+// or ref.controller(cell) to call its operations. A rebuild replaces the
+// object with a new one.
+template<class C>
+class ControllerProvider : public Provider<typename C::State>
+{
+public:
+    using Controller = C;
+    using Provider<typename C::State>::Provider;
+};
+
+namespace cell_detail {
+
+template<class C>
+class ControllerNode final : public ValueNode<typename C::State>
+{
+public:
+    using Factory = std::function<std::unique_ptr<C>(Ref &)>;
+
+    ControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity, Factory make)
+        : ValueNode<typename C::State>(scope, std::move(identity)), m_make(std::move(make))
+    {
+    }
+    ~ControllerNode() override { runEnded(); }
+
+    C &controller() const
+    {
+        if (!m_controller) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            throw std::logic_error("controller cell has no controller");
+        }
+        return *m_controller;
+    }
+
+protected:
+    void build(const std::shared_ptr<Computation> &run, bool) override
+    {
+        Ref ref(run);
+        std::shared_ptr<C> made;
+        try {
+            made = std::shared_ptr<C>(m_make(ref));
+            if (!made)
+                throw std::logic_error("controller factory returned null");
+        } catch (...) {
+            m_failure = std::current_exception();
+            this->publishError(m_failure);
+            return;
+        }
+        if (run->node != this)
+            return; // ended while being made; the next build makes another
+        m_failure = nullptr;
+        m_controller = made;
+        ControllerAccess::attach(static_cast<::Controller<typename C::State> &>(*made), ref,
+                                 std::weak_ptr<ControllerBase>(made), this);
+        this->publish(made->state());
+    }
+
+    void runEnded() override
+    {
+        if (auto old = std::move(m_controller)) {
+            ControllerAccess::detach(static_cast<::Controller<typename C::State> &>(*old));
+            m_controller.reset();
+        }
+    }
+
+private:
+    Factory m_make;
+    std::shared_ptr<C> m_controller;
+    std::exception_ptr m_failure;
+};
+
+template<class C>
+class ControllerDefinition final : public DefinitionBase
+{
+public:
+    ControllerDefinition(CellOptions options, typename ControllerNode<C>::Factory make)
+        : DefinitionBase(options), m_make(std::move(make))
+    {
+    }
+
+    std::unique_ptr<NodeBase> createNode(Scope &scope,
+                                         std::shared_ptr<const DefinitionBase> identity) const override
+    {
+        return std::make_unique<ControllerNode<C>>(scope, std::move(identity), m_make);
+    }
+
+private:
+    typename ControllerNode<C>::Factory m_make;
+};
+
+} // namespace cell_detail
+
+// controllerProvider<C>() makes C with C(Ref) or C(); or pass
+// `std::unique_ptr<C> make(Ref &)`.
+template<class C>
+ControllerProvider<C> controllerProvider(CellOptions options = {})
+{
+    return ControllerProvider<C>(std::make_shared<cell_detail::ControllerDefinition<C>>(
+        options, cell_detail::defaultControllerFactory<C>()));
+}
+
+template<class C, class F>
+    requires std::is_invocable_v<F &, Ref &>
+ControllerProvider<C> controllerProvider(F make, CellOptions options = {})
+{
+    return ControllerProvider<C>(std::make_shared<cell_detail::ControllerDefinition<C>>(
+        options, [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+}
+
+#include "core/state/scope.h"

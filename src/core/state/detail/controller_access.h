@@ -1,0 +1,68 @@
+#pragma once
+
+// The cell layer's access to a controller's tie to its cell.
+
+#include "core/state/async_controller.h"
+#include "core/state/controller.h"
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace cell_detail {
+
+struct ControllerAccess
+{
+    template<class S>
+    static void attach(Controller<S> &c, Ref ref, std::weak_ptr<ControllerBase> self,
+                       ValueNode<S> *node)
+    {
+        c.m_ref = std::move(ref);
+        c.m_self = std::move(self);
+        c.m_attached = true;
+        c.m_node = node;
+    }
+
+    template<class T>
+    static void attach(AsyncController<T> &c, Ref ref, std::weak_ptr<ControllerBase> self,
+                       ValueNode<AsyncValue<T>> *node, AsyncValue<T> initial)
+    {
+        c.m_ref = std::move(ref);
+        c.m_self = std::move(self);
+        c.m_attached = true;
+        c.m_node = node;
+        c.m_state = std::move(initial);
+    }
+
+    template<class S> static void detach(Controller<S> &c)
+    {
+        c.m_attached = false;
+        c.m_node = nullptr;
+    }
+
+    template<class T> static void detach(AsyncController<T> &c)
+    {
+        c.m_attached = false;
+        c.m_node = nullptr;
+    }
+
+    template<class T> static QCoro::Task<T> build(AsyncController<T> &c) { return c.build(); }
+
+    template<class T> static void finishBuild(AsyncController<T> &c, AsyncValue<T> outcome)
+    {
+        c.setState(std::move(outcome));
+    }
+};
+
+template<class C>
+std::function<std::unique_ptr<C>(Ref &)> defaultControllerFactory()
+{
+    return [](Ref &ref) -> std::unique_ptr<C> {
+        if constexpr (std::is_constructible_v<C, Ref>)
+            return std::make_unique<C>(ref);
+        else
+            return std::make_unique<C>();
+    };
+}
+
+} // namespace cell_detail

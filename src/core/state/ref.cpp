@@ -1,0 +1,64 @@
+#include "core/state/ref.h"
+#include "core/state/scope.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTimer>
+
+Scope *Ref::scope() const
+{
+    return m_run ? m_run->scope.data() : nullptr;
+}
+
+Scope &Ref::requireScope() const
+{
+    if (!isCurrent())
+        throw CellDisposedError();
+    return *m_run->scope;
+}
+
+cell_detail::NodeBase &Ref::self() const
+{
+    requireScope();
+    return *m_run->node;
+}
+
+void Ref::invalidateSelf() const
+{
+    Scope &scope = requireScope();
+    scope.invalidateNode(*m_run->node);
+}
+
+void Ref::onDispose(std::function<void()> callback) const
+{
+    if (!callback)
+        return;
+    if (!isCurrent()) {
+        callback();
+        return;
+    }
+    m_run->disposers.emplace_back(m_run->nextDisposerId++, std::move(callback));
+}
+
+QCoro::Task<bool> Ref::pause(std::chrono::milliseconds duration) const
+{
+    // Only the copy below is used after the first suspension.
+    std::shared_ptr<cell_detail::Computation> run = m_run;
+    if (!run || !run->isCurrent())
+        co_return false;
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    QPointer<QTimer> guard(&timer);
+    const std::uint64_t id = run->nextDisposerId++;
+    run->disposers.emplace_back(id, [guard] {
+        if (guard)
+            guard->start(0);
+    });
+    timer.start(duration);
+    co_await qCoro(&timer, &QTimer::timeout);
+
+    if (!run->isCurrent())
+        co_return false;
+    std::erase_if(run->disposers, [id](const auto &entry) { return entry.first == id; });
+    co_return true;
+}

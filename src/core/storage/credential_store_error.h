@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The OS credential store failed: no backend (no Secret Service), a locked
+// keyring, access refused. The text names the operation and the backend's
+// reason, never the secret.
+class CredentialStoreError : public std::runtime_error
+{
+public:
+    CredentialStoreError(int code, const std::string &message)
+        : std::runtime_error(message), m_code(code)
+    {
+    }
+    // A QKeychain::Error value.
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};

@@ -1,0 +1,110 @@
+// The session token in the real OS credential store (Secret Service inside
+// the private D-Bus session of scripts/with-keyring.sh).
+
+#include <QtTest>
+
+#include "core/storage/credential_store.h"
+#include "core/storage/credential_store_error.h"
+#include "support/await_task.h"
+
+#include <QProcess>
+
+class TestCredentialStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS") && !isChild())
+            QSKIP("needs the private keyring of scripts/with-keyring.sh");
+    }
+
+    void setGetRemove_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("plain") << QStringLiteral("tok_3f9a1c2e7b");
+        QTest::newRow("non-ASCII") << QStringLiteral("Grüße-токен-令牌-🔑 “quoted” — end");
+        QTest::newRow("blanks kept") << QStringLiteral("  spaced token  ");
+    }
+    void setGetRemove()
+    {
+        if (isChild())
+            QSKIP("child run");
+        QFETCH(QString, token);
+        const CredentialStore store;
+        awaitTask(store.remove());
+        QCOMPARE(awaitTask(store.get()), std::nullopt);
+
+        awaitTask(store.set(token));
+        QCOMPARE(awaitTask(store.get()), token);
+        QCOMPARE(awaitTask(CredentialStore().get()), token); // another instance, same entry
+
+        awaitTask(store.set(QStringLiteral("replaced")));
+        QCOMPARE(awaitTask(store.get()), QStringLiteral("replaced"));
+
+        awaitTask(store.remove());
+        QCOMPARE(awaitTask(store.get()), std::nullopt);
+        awaitTask(store.remove()); // removing nothing is fine
+    }
+
+    void entriesAreSeparateByKey()
+    {
+        if (isChild())
+            QSKIP("child run");
+        const CredentialStore token;
+        const CredentialStore other(CredentialStore::serviceName, QStringLiteral("kv_desktop_other"));
+        awaitTask(token.set(QStringLiteral("a")));
+        awaitTask(other.remove());
+        QCOMPARE(awaitTask(other.get()), std::nullopt);
+        QCOMPARE(awaitTask(token.get()), QStringLiteral("a"));
+        awaitTask(token.remove());
+    }
+
+    // Without a Secret Service every operation fails; nothing is stored in a
+    // plain file instead. Runs this program again without a session bus.
+    void noBackendIsAnError()
+    {
+        if (isChild())
+            QSKIP("child run");
+        const QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KV_CREDENTIAL_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childWithoutBackend")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestCredentialStore::childWithoutBackend()"),
+                 output.constData());
+
+        QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("must-not-be-stored"), qPrintable(file.fileName()));
+        }
+    }
+
+    void childWithoutBackend()
+    {
+        if (!isChild())
+            QSKIP("runs only as the child of noBackendIsAnError");
+        const CredentialStore store;
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError,
+                                 awaitTask(store.set(QStringLiteral("must-not-be-stored"))));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(store.get()));
+        QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(store.remove()));
+    }
+
+private:
+    static bool isChild() { return !qEnvironmentVariableIsEmpty("KV_CREDENTIAL_CHILD"); }
+};
+
+QTEST_GUILESS_MAIN(TestCredentialStore)
+#include "tst_credential_store.moc"

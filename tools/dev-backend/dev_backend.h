@@ -1,0 +1,104 @@
+#pragma once
+
+#include "account_store.h"
+#include "backend_clock.h"
+#include "fault_plan.h"
+#include "hub_simulator.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponder;
+class QTcpSocket;
+
+// A local stand-in for the Kelvora API: every endpoint the console calls,
+// with demo accounts and simulated hubs, all state in memory, listening on
+// 127.0.0.1 only. Faults (latency, statuses, malformed bodies, dropped or
+// stalled connections) come from the options and, at run time, from
+// /__admin/faults, guarded by its own admin token.
+class DevBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString appKey;           // what "x-app-key" must carry
+        QString adminToken;       // empty: a random one
+        QString demoPassword = QStringLiteral("kelvora-demo");
+        int passwordIterations = 120000;
+        std::chrono::milliseconds resetTokenLifetime = std::chrono::minutes(30);
+        std::chrono::milliseconds oracleStepDelay = std::chrono::seconds(20);
+        std::chrono::milliseconds traceInterval = std::chrono::minutes(5);
+        BackendClock clock;       // empty: the system clock
+        FaultPlan faults;
+    };
+
+    struct DemoAccount
+    {
+        QString email;
+        QString password;
+        QStringList devices;
+        QString defaultDeviceId;
+    };
+
+    explicit DevBackend(Options options, QObject *parent = nullptr);
+    ~DevBackend() override;
+
+    // Listens on 127.0.0.1; 0 picks a free port. Returns the port, or 0.
+    quint16 listen(quint16 port);
+    quint16 port() const { return m_port; }
+    QUrl baseUrl() const;
+
+    QString adminToken() const { return m_adminToken; }
+    QList<DemoAccount> demoAccounts() const { return m_demoAccounts; }
+
+    // The live fault plan; /__admin/faults edits the same object.
+    FaultPlan &faults() { return m_faults; }
+
+    static QString adminFaultsPath() { return QStringLiteral("/__admin/faults"); }
+
+signals:
+    // In place of an e-mail: the link the account holder would receive.
+    void resetLinkIssued(const QString &email, const QString &link, const QDateTime &expiresAt);
+    // status: the HTTP status sent; 0 when the connection was dropped, -1
+    // when the request was left stalled.
+    void requestHandled(const QString &method, const QString &path, int status);
+
+private:
+    struct Request;
+    struct Response;
+
+    void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void finish(QTcpSocket *socket, const Request &request, const Response &response);
+    Response dispatch(const Request &request);
+    Response handleAdmin(const Request &request);
+    Response handleAuth(const Request &request, const QStringList &rest);
+    Response handleDevice(const Request &request, const QStringList &rest);
+    Response login(const Request &request);
+    Response me(const Request &request);
+    Response logout(const Request &request);
+    Response forgotPassword(const Request &request);
+    Response resetPassword(const Request &request);
+
+    void addHubs();
+
+    Options m_options;
+    QString m_adminToken;
+    std::unique_ptr<QHttpServer> m_server;
+    quint16 m_port = 0;
+    AccountStore m_accounts;
+    std::map<QString, std::unique_ptr<HubSimulator>> m_hubs;
+    FaultPlan m_faults;
+    QList<DemoAccount> m_demoAccounts;
+};
