@@ -25,6 +25,12 @@ private:
     QCoro::Task<void> persist(QString deviceId);
 };
 
+// The hub to select for an account: the stored id when the account has it
+// (its hubs plus its default), else the default, else its first hub, else
+// empty.
+QString chooseDeviceForUser(const QString &storedId, const std::optional<QString> &defaultDeviceId,
+                            const QStringList &devices);
+
 extern const ControllerProvider<SelectedDeviceController> selectedDeviceProvider;
 // The selected hub id, or none when no hub is selected.
 extern const Provider<std::optional<QString>> selectedDeviceIdProvider;

@@ -1,0 +1,79 @@
+#include "app/device_state.h"
+
+#include <QPointer>
+
+#include "core/storage/preferences_store.h"
+
+namespace {
+const QString kSelectedDeviceKey = QStringLiteral("kv_desktop_selected_device");
+}
+
+QString chooseDeviceForUser(const QString &storedId, const std::optional<QString> &defaultDeviceId,
+                            const QStringList &devices)
+{
+    QStringList candidates;
+    for (const QString &id : devices) {
+        const QString trimmed = id.trimmed();
+        if (!trimmed.isEmpty() && !candidates.contains(trimmed))
+            candidates.append(trimmed);
+    }
+    const QString fallback = defaultDeviceId.value_or(QString()).trimmed();
+    if (!fallback.isEmpty() && !candidates.contains(fallback))
+        candidates.append(fallback);
+
+    const QString stored = storedId.trimmed();
+    if (!stored.isEmpty() && candidates.contains(stored))
+        return stored;
+    if (!fallback.isEmpty())
+        return fallback;
+    return candidates.isEmpty() ? QString() : candidates.constFirst();
+}
+
+void SelectedDeviceController::setDevice(const QString &deviceId)
+{
+    const QString id = deviceId.trimmed();
+    setState(id);
+    persist(id); // not awaited: the value is already set, only the stored copy may lag
+}
+
+void SelectedDeviceController::clear()
+{
+    setDevice(QString());
+}
+
+QCoro::Task<void> SelectedDeviceController::restoreForUser(std::optional<QString> defaultDeviceId,
+                                                           QStringList devices)
+{
+    QPointer<SelectedDeviceController> self(this);
+    PreferencesStore *store = co_await PreferencesStore::instance();
+    const QString stored = store->getString(kSelectedDeviceKey).value_or(QString());
+    if (!self)
+        co_return;
+    setDevice(chooseDeviceForUser(stored, defaultDeviceId, devices));
+}
+
+QCoro::Task<void> SelectedDeviceController::persist(QString deviceId)
+{
+    try {
+        PreferencesStore *store = co_await PreferencesStore::instance();
+        if (deviceId.isEmpty()) {
+            auto removal = store->remove(kSelectedDeviceKey);
+            co_await std::move(removal);
+        } else {
+            auto write = store->setString(kSelectedDeviceKey, deviceId);
+            co_await std::move(write);
+        }
+    } catch (...) {
+        // Reported to no one: the value is set, only the stored copy is stale.
+    }
+}
+
+const ControllerProvider<SelectedDeviceController> selectedDeviceProvider =
+    controllerProvider<SelectedDeviceController>(KeepAlive);
+
+const Provider<std::optional<QString>> selectedDeviceIdProvider = computedProvider(
+    [](Ref &ref) -> std::optional<QString> {
+        const QString id = ref.watch(selectedDeviceProvider).trimmed();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    },
+    AutoDispose);
