@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
 
 QByteArray RecordedRequest::header(QByteArrayView name) const
 {
@@ -94,6 +95,7 @@ RecordingServer::RecordingServer()
             serve(socket);
     });
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_clock.start();
 }
 
 RecordingServer::~RecordingServer()
@@ -175,30 +177,56 @@ void RecordingServer::serve(QTcpSocket *socket)
         buffer->append(socket->readAll());
         RecordedRequest request;
         while (!*silent && takeRequest(*buffer, request)) {
+            request.receivedAtMs = m_clock.elapsed();
             m_requests.append(request);
+            const qsizetype index = m_requests.size() - 1;
             const ScriptedResponse response = m_handler(request);
-            if (response.mode == ScriptedResponse::Mode::Hangup) {
-                socket->disconnectFromHost();
-                return;
+            if (response.delayMs > 0) {
+                QTimer::singleShot(response.delayMs, socket, [this, socket, index, response, silent] {
+                    answer(socket, index, response, silent);
+                });
+                continue;
             }
-            if (response.mode == ScriptedResponse::Mode::NeverAnswer) {
-                *silent = true;
-                return;
-            }
-            QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                + reasonPhrase(response.status) + "\r\n";
-            for (const auto &[name, value] : response.headers)
-                head += name + ": " + value + "\r\n";
-            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-            if (response.mode == ScriptedResponse::Mode::StallBody) {
-                socket->write(head + response.body.left(response.stallAfter));
-                *silent = true;
-                return;
-            }
-            socket->write(head + response.body);
+            answer(socket, index, response, silent);
         }
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+void RecordingServer::answer(QTcpSocket *socket, qsizetype index, const ScriptedResponse &response,
+                             const std::shared_ptr<bool> &silent)
+{
+    if (*silent)
+        return;
+    if (response.mode == ScriptedResponse::Mode::NeverAnswer) {
+        *silent = true;
+        return;
+    }
+    m_requests[index].answeredAtMs = m_clock.elapsed();
+    if (response.mode == ScriptedResponse::Mode::Hangup) {
+        *silent = true;
+        socket->disconnectFromHost();
+        return;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+        + reasonPhrase(response.status) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    if (response.mode == ScriptedResponse::Mode::StallBody) {
+        socket->write(head + response.body.left(response.stallAfter));
+        *silent = true;
+        return;
+    }
+    socket->write(head + response.body);
+}
+
+int RecordingServer::pendingAnswers() const
+{
+    int pending = 0;
+    for (const RecordedRequest &request : m_requests)
+        pending += request.answeredAtMs < 0 ? 1 : 0;
+    return pending;
 }
 
 quint16 unusedLoopbackPort()

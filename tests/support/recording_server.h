@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <memory>
 
 // A small HTTP/1.1 peer on 127.0.0.1 (random port) for integration tests.
 // It records every request exactly as it arrived (header order and case
@@ -33,6 +35,8 @@ struct RecordedRequest
     QUrlQuery query;
     HeaderList headers; // in the order received, names as sent
     QByteArray body;
+    qint64 receivedAtMs = -1; // since the server started
+    qint64 answeredAtMs = -1; // when the answer (or hang-up) went out; -1 while pending or silent
 
     // First header of that name (any case); empty when missing.
     QByteArray header(QByteArrayView name) const;
@@ -57,6 +61,14 @@ struct ScriptedResponse
     QByteArray body;
     Mode mode = Mode::Answer;
     qsizetype stallAfter = 0;
+    int delayMs = 0; // a slow server: act on the request only after this long
+
+    ScriptedResponse after(int milliseconds) const
+    {
+        ScriptedResponse delayed = *this;
+        delayed.delayMs = milliseconds;
+        return delayed;
+    }
 
     static ScriptedResponse json(int status, const QJsonValue &body);
     static ScriptedResponse raw(int status, QByteArray body,
@@ -83,12 +95,19 @@ public:
     void respondWith(const ScriptedResponse &response);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
+    // Requests not answered yet (delayed or never answered).
+    int pendingAnswers() const;
+    // The clock of receivedAtMs / answeredAtMs.
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
     RecordedRequest lastRequest() const { return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last(); }
 
 private:
     void serve(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, qsizetype index, const ScriptedResponse &response,
+                const std::shared_ptr<bool> &silent);
 
     QTcpServer m_server;
+    QElapsedTimer m_clock;
     Handler m_handler;
     QList<RecordedRequest> m_requests;
 };

@@ -1,0 +1,48 @@
+#include "app/transak_state.h"
+
+#include <QPointer>
+
+#include "core/storage/preferences_store.h"
+
+TransakSetupState::TransakSetupState() : Controller<bool>(false)
+{
+    restore(); // not awaited
+}
+
+void TransakSetupState::markReady()
+{
+    setState(true);
+    persist(); // not awaited
+}
+
+QCoro::Task<void> TransakSetupState::restore()
+{
+    QPointer<TransakSetupState> self(this);
+    try {
+        QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
+        PreferencesStore *store = co_await std::move(opening);
+        if (!self)
+            co_return;
+        setState(store->getBool(QString::fromLatin1(kReadyKey)).value_or(false));
+    } catch (...) {
+        // Not reported: the flag stays as it is.
+    }
+}
+
+QCoro::Task<void> TransakSetupState::persist()
+{
+    QPointer<TransakSetupState> self(this);
+    try {
+        QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
+        PreferencesStore *store = co_await std::move(opening);
+        if (!self)
+            co_return;
+        QCoro::Task<void> write = store->setBool(QString::fromLatin1(kReadyKey), state());
+        co_await std::move(write);
+    } catch (...) {
+        // Not reported: the stored copy stays stale.
+    }
+}
+
+const ControllerProvider<TransakSetupState> transakSetupProvider =
+    controllerProvider<TransakSetupState>(KeepAlive);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/state/cells.h"
+
+// Whether the payout-provider setup was completed once, remembered under
+// "kv_desktop_transak_ready". Once true it stays true.
+class TransakSetupState : public Controller<bool>
+{
+    Q_OBJECT
+public:
+    TransakSetupState();
+
+    // Sets the flag (watchers notified at once) and stores it in the background.
+    void markReady();
+
+    static constexpr auto kReadyKey = "kv_desktop_transak_ready";
+
+private:
+    QCoro::Task<void> restore();
+    QCoro::Task<void> persist();
+};
+
+// Created on first use and kept for the rest of the run.
+extern const ControllerProvider<TransakSetupState> transakSetupProvider;

@@ -1,0 +1,222 @@
+// The local settings and the payout-setup flag over the real preferences
+// file in a temporary folder: first run, restore, what each change writes,
+// and values surviving a restart.
+
+#include <QtTest>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "app/settings_state.h"
+#include "app/transak_state.h"
+#include "core/storage/preferences_store.h"
+#include "task_helpers.h"
+
+Q_DECLARE_METATYPE(AutonomyLevel)
+
+namespace {
+
+const QString kPolling = QString::fromLatin1(SettingsController::kPollingSecondsKey);
+const QString kOffline = QString::fromLatin1(SettingsController::kOfflineModeKey);
+const QString kAi = QString::fromLatin1(SettingsController::kAiEnabledKey);
+const QString kAutonomy = QString::fromLatin1(SettingsController::kAutonomyLevelKey);
+const QString kAdvanced = QString::fromLatin1(SettingsController::kAdvancedModeKey);
+const QString kTransak = QString::fromLatin1(TransakSetupState::kReadyKey);
+
+} // namespace
+
+class TestSettingsState : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+
+    PreferencesStore *store() { return awaitTask(PreferencesStore::instance()); }
+    // What is on disk now (the store writes at the next turn of the event loop).
+    QJsonObject fileContents()
+    {
+        QFile file(PreferencesStore::defaultFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    // A restart: pending writes reach the file, the next use loads it again.
+    void restart() { PreferencesStore::resetInstance(); }
+
+private slots:
+    void init()
+    {
+        m_dataDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
+        PreferencesStore::resetInstance();
+    }
+
+    void cleanup() { PreferencesStore::resetInstance(); }
+
+    void autonomyNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<AutonomyLevel>("level");
+        QTest::newRow("advisoryOnly") << "advisoryOnly" << true << AutonomyLevel::advisoryOnly;
+        QTest::newRow("confirmBeforeAction") << "confirmBeforeAction" << true << AutonomyLevel::confirmBeforeAction;
+        QTest::newRow("fullyAutonomous") << "fullyAutonomous" << true << AutonomyLevel::fullyAutonomous;
+        QTest::newRow("capitalised") << "FullyAutonomous" << false << AutonomyLevel::advisoryOnly;
+        QTest::newRow("lower case") << "advisoryonly" << false << AutonomyLevel::advisoryOnly;
+        QTest::newRow("padded") << " fullyAutonomous" << false << AutonomyLevel::advisoryOnly;
+        QTest::newRow("index") << "2" << false << AutonomyLevel::advisoryOnly;
+        QTest::newRow("empty") << "" << false << AutonomyLevel::advisoryOnly;
+    }
+    void autonomyNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        QFETCH(AutonomyLevel, level);
+        const std::optional<AutonomyLevel> found = autonomyLevelFromName(name);
+        QCOMPARE(found.has_value(), known);
+        if (known) {
+            QCOMPARE(*found, level);
+            QCOMPARE(autonomyLevelName(level), name); // the stored form round-trips
+        }
+        QVERIFY(!autonomyLevelFromName(std::nullopt).has_value());
+    }
+
+    void copyWithKeepsWhatIsNotGiven()
+    {
+        const SettingsState start;
+        const SettingsState changed = start.copyWith(7, std::nullopt, false);
+        QCOMPARE(changed.pollingSeconds, 7);
+        QCOMPARE(changed.aiEnabled, false);
+        QCOMPARE(changed.offlineMode, start.offlineMode);
+        QCOMPARE(changed.autonomyLevel, start.autonomyLevel);
+        QCOMPARE(changed.advancedMode, start.advancedMode);
+        QVERIFY(start.copyWith() == start);
+    }
+
+    void firstRunKeepsDefaultsAndWritesNothing()
+    {
+        Scope scope;
+        QList<SettingsState> seen;
+        auto watch = scope.watch(settingsProvider, [&](const SettingsState &s) { seen << s; });
+        const SettingsState state = scope.read(settingsProvider);
+        QCOMPARE(state.pollingSeconds, 3);
+        QCOMPARE(state.offlineMode, false);
+        QCOMPARE(state.aiEnabled, true);
+        QCOMPARE(state.autonomyLevel, AutonomyLevel::confirmBeforeAction);
+        QCOMPARE(state.advancedMode, false);
+        QCOMPARE(scope.read(transakSetupProvider), false);
+        QTest::qWait(50);
+        QVERIFY(seen.isEmpty());
+        restart();
+        QVERIFY(!QFile::exists(PreferencesStore::defaultFilePath()));
+    }
+
+    void restoreTakesStoredValuesAndIgnoresUnknownLevel_data()
+    {
+        QTest::addColumn<QString>("storedLevel");
+        QTest::addColumn<AutonomyLevel>("expected");
+        QTest::newRow("exact name") << "advisoryOnly" << AutonomyLevel::advisoryOnly;
+        QTest::newRow("case differs") << "AdvisoryOnly" << AutonomyLevel::confirmBeforeAction;
+        QTest::newRow("unknown") << "sometimes" << AutonomyLevel::confirmBeforeAction;
+    }
+    void restoreTakesStoredValuesAndIgnoresUnknownLevel()
+    {
+        QFETCH(QString, storedLevel);
+        QFETCH(AutonomyLevel, expected);
+        awaitTask(store()->setInt(kPolling, 30));
+        awaitTask(store()->setBool(kAi, false));
+        awaitTask(store()->setString(kAutonomy, storedLevel));
+        // offline mode and advanced mode absent: they keep their defaults
+        restart();
+
+        Scope scope;
+        auto watch = scope.watch(settingsProvider, [] { });
+        QTRY_COMPARE(scope.read(settingsProvider).pollingSeconds, 30);
+        const SettingsState state = scope.read(settingsProvider);
+        QCOMPARE(state.aiEnabled, false);
+        QCOMPARE(state.autonomyLevel, expected);
+        QCOMPARE(state.offlineMode, false);
+        QCOMPARE(state.advancedMode, false);
+    }
+
+    void everySetterWritesAllFiveKeys()
+    {
+        Scope scope;
+        QList<SettingsState> seen;
+        auto watch = scope.watch(settingsProvider, [&](const SettingsState &s) { seen << s; });
+        SettingsController *settings = scope.controller(settingsProvider);
+
+        settings->setAutonomyLevel(AutonomyLevel::fullyAutonomous);
+        QCOMPARE(seen.size(), 1); // watchers hear of it at once
+        QCOMPARE(seen.last().autonomyLevel, AutonomyLevel::fullyAutonomous);
+        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true},
+                                   {kAutonomy, "fullyAutonomous"}, {kAdvanced, false}};
+        QTRY_COMPARE(fileContents(), expected);
+
+        settings->setPollingSeconds(12);
+        settings->setOfflineMode(true);
+        settings->setAiEnabled(false);
+        QCOMPARE(seen.size(), 4);
+        const QJsonObject latest{{kPolling, 12}, {kOffline, true}, {kAi, false},
+                                 {kAutonomy, "fullyAutonomous"}, {kAdvanced, false}};
+        QTRY_COMPARE(fileContents(), latest); // the last of several quick changes wins
+    }
+
+    void toggleTwiceStoresTheStartValue()
+    {
+        Scope scope;
+        SettingsController *settings = scope.controller(settingsProvider);
+        auto watch = scope.watch(settingsProvider, [] { });
+        settings->toggleAdvancedMode();
+        QCOMPARE(scope.read(settingsProvider).advancedMode, true);
+        QTRY_COMPARE(fileContents().value(kAdvanced), QJsonValue(true));
+        settings->toggleAdvancedMode();
+        QCOMPARE(scope.read(settingsProvider).advancedMode, false);
+        QTRY_COMPARE(fileContents().value(kAdvanced), QJsonValue(false));
+        QCOMPARE(fileContents().size(), 5);
+    }
+
+    void valuesSurviveANewScopeOverTheSameFile()
+    {
+        {
+            Scope scope;
+            SettingsController *settings = scope.controller(settingsProvider);
+            settings->setPollingSeconds(9);
+            settings->setOfflineMode(true);
+            settings->setAiEnabled(false);
+            settings->setAutonomyLevel(AutonomyLevel::advisoryOnly);
+            settings->toggleAdvancedMode();
+            scope.controller(transakSetupProvider)->markReady();
+            QCOMPARE(scope.read(transakSetupProvider), true);
+            QTRY_COMPARE(fileContents().value(kTransak), QJsonValue(true));
+            QTRY_COMPARE(fileContents().value(kAdvanced), QJsonValue(true));
+        }
+        restart();
+
+        Scope scope;
+        auto settingsWatch = scope.watch(settingsProvider, [] { });
+        auto transakWatch = scope.watch(transakSetupProvider, [] { });
+        QTRY_COMPARE(scope.read(settingsProvider).pollingSeconds, 9);
+        const SettingsState state = scope.read(settingsProvider);
+        QCOMPARE(state.offlineMode, true);
+        QCOMPARE(state.aiEnabled, false);
+        QCOMPARE(state.autonomyLevel, AutonomyLevel::advisoryOnly);
+        QCOMPARE(state.advancedMode, true);
+        QTRY_COMPARE(scope.read(transakSetupProvider), true);
+    }
+
+    void wrongTypeInTheStoreLeavesTheDefaults()
+    {
+        awaitTask(store()->setString(kPolling, QStringLiteral("ten")));
+        awaitTask(store()->setBool(kOffline, true));
+        restart();
+        Scope scope;
+        auto watch = scope.watch(settingsProvider, [] { });
+        QTest::qWait(50);
+        QCOMPARE(scope.read(settingsProvider), SettingsState{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsState)
+#include "tst_settings_state.moc"

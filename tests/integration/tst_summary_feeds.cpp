@@ -1,0 +1,349 @@
+// The live summary feeds against a real HTTP peer on loopback: when they
+// poll at all, their single-flight cadence, what a failure leaves behind,
+// and that a replaced run's late answer reaches nothing.
+
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "app/app_providers.h"
+#include "app/auth_state.h"
+#include "app/device_state.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/feed_pauses.h"
+#include "app/providers/rwa_providers.h"
+#include "core/network/api_error.h"
+#include "core/storage/preferences_store.h"
+#include "recording_server.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A session that is there at once, without the credential store or a sign-in.
+class FixedSession : public AuthController
+{
+public:
+    explicit FixedSession(std::optional<QString> token) : m_token(std::move(token)) { }
+
+protected:
+    QCoro::Task<AuthSessionState> build() override
+    {
+        co_return AuthSessionState{m_token, AppUser{}};
+    }
+
+private:
+    std::optional<QString> m_token;
+};
+
+bool isSummaryRequest(const RecordedRequest &request)
+{
+    return request.path.endsWith("/summary");
+}
+
+bool isRwaRequest(const RecordedRequest &request)
+{
+    return request.path.endsWith("/rwa-summary");
+}
+
+// The hub id of a request path "/v1/app/devices/<id>/...".
+QString hubOf(const RecordedRequest &request)
+{
+    return QString::fromUtf8(request.path.split('/').value(4));
+}
+
+QList<RecordedRequest> only(const QList<RecordedRequest> &requests,
+                            bool (*which)(const RecordedRequest &))
+{
+    QList<RecordedRequest> selected;
+    for (const RecordedRequest &request : requests) {
+        if (which(request))
+            selected << request;
+    }
+    return selected;
+}
+
+// Each request's summary names its hub, so a test can tell whose answer
+// reached the cell.
+ScriptedResponse answerFor(const RecordedRequest &request)
+{
+    if (isRwaRequest(request))
+        return ScriptedResponse::json(200, QJsonObject{{"device_id_hash", "hash-" + hubOf(request)},
+                                                       {"oracle_registered", true}});
+    return ScriptedResponse::json(200, QJsonObject{{"device_status", "online-" + hubOf(request)},
+                                                   {"consent", QJsonObject{{"allowed", true}}}});
+}
+
+QString statusOf(const SummaryFeedValue &value)
+{
+    const std::optional<DeviceSummary> summary = summaryOrNull(value);
+    return summary ? summary->deviceStatus : QString();
+}
+
+} // namespace
+
+class TestSummaryFeeds : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<RecordingServer> m_server;
+    std::unique_ptr<Scope> m_scope;
+
+    void makeScope(const QString &appKey, std::optional<QString> token, FeedPauses pauses)
+    {
+        m_scope = std::make_unique<Scope>();
+        m_scope->overrideWith(appEnvProvider, AppEnv{m_server->baseUrl(), appKey});
+        m_scope->overrideWithFactory(authControllerProvider, [token](Ref &) {
+            return std::make_unique<FixedSession>(token);
+        });
+        m_scope->overrideWith(feedPausesProvider, pauses);
+    }
+    void selectHub(const QString &id) { m_scope->controller(selectedDeviceProvider)->setDevice(id); }
+
+    // The request timeline for the log, in the server's time from the first
+    // request, with the test's own steps (marks) in between.
+    void logTimeline(const QList<RecordedRequest> &requests, const QList<QPair<qint64, QByteArray>> &marks = {})
+    {
+        const qint64 origin = requests.isEmpty() ? 0 : requests.first().receivedAtMs;
+        QList<QPair<qint64, QByteArray>> lines = marks;
+        for (const RecordedRequest &request : requests) {
+            const QByteArray answered = request.answeredAtMs < 0
+                ? QByteArray("not answered")
+                : "answered +" + QByteArray::number(request.answeredAtMs - origin) + " ms";
+            lines.append({request.receivedAtMs, request.method + ' ' + request.target + "  " + answered});
+        }
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[at, text] : lines)
+            qInfo("  +%5lld ms  %s", static_cast<long long>(at - origin), text.constData());
+    }
+
+private slots:
+    void init()
+    {
+        m_dataDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
+        PreferencesStore::resetInstance();
+        m_server = std::make_unique<RecordingServer>();
+        m_server->setHandler(answerFor);
+    }
+
+    void cleanup()
+    {
+        m_scope.reset();
+        PreferencesStore::resetInstance();
+        m_server.reset();
+    }
+
+    void missingInputGivesNoneWithoutRequests_data()
+    {
+        QTest::addColumn<QString>("appKey");
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QString>("hub");
+        const std::optional<QString> token = QStringLiteral("tok-1");
+        QTest::newRow("no hub") << "app-key" << token << "";
+        QTest::newRow("blank hub") << "app-key" << token << " \t ";
+        QTest::newRow("blank app key") << "  " << token << "hub-1";
+        QTest::newRow("empty app key") << "" << token << "hub-1";
+        QTest::newRow("blank token") << "app-key" << std::optional<QString>(" ") << "hub-1";
+        QTest::newRow("no token") << "app-key" << std::optional<QString>() << "hub-1";
+    }
+    void missingInputGivesNoneWithoutRequests()
+    {
+        QFETCH(QString, appKey);
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QString, hub);
+        makeScope(appKey, token, FeedPauses{20ms, 20ms});
+        selectHub(hub);
+        m_scope->set(dashboardApiLatencyMsProvider, 230); // from an earlier poll
+
+        auto summary = m_scope->watch(dashboardSummaryProvider, [] { });
+        auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
+        auto latency = m_scope->watch(dashboardApiLatencyMsProvider, [] { });
+        QTest::qWait(200); // ten pauses: a loop would have polled by now
+
+        const SummaryFeedValue summaryValue = m_scope->read(dashboardSummaryProvider);
+        QVERIFY(summaryValue.hasData());
+        QVERIFY(!summaryValue.value().has_value());
+        const RwaFeedValue rwaValue = m_scope->read(rwaSummaryProvider);
+        QVERIFY(rwaValue.hasData());
+        QVERIFY(!rwaValue.value().has_value());
+        QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), std::nullopt);
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
+    void cadenceIsSingleFlightAndStopsWhenUnwatched()
+    {
+        const int fetchMs = 300;
+        const FeedPauses pauses{200ms, 350ms};
+        m_server->setHandler([&](const RecordedRequest &request) { return answerFor(request).after(fetchMs); });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), pauses);
+        selectHub(QStringLiteral("hub-1"));
+
+        QList<std::optional<int>> latencies;
+        auto latency = m_scope->watch(dashboardApiLatencyMsProvider,
+                                      [&](const std::optional<int> &ms) { latencies << ms; });
+        auto summary = std::make_unique<Subscription>(m_scope->watch(dashboardSummaryProvider, [] { }));
+        auto rwa = std::make_unique<Subscription>(m_scope->watch(rwaSummaryProvider, [] { }));
+        QTRY_VERIFY_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size() >= 5
+                                     && only(m_server->requests(), isRwaRequest).size() >= 4,
+                                 10000);
+
+        const auto checkCadence = [&](const QList<RecordedRequest> &feed, qint64 pauseMs) {
+            for (qsizetype i = 1; i < feed.size(); ++i) {
+                const RecordedRequest &before = feed.at(i - 1);
+                const RecordedRequest &next = feed.at(i);
+                QVERIFY2(before.answeredAtMs >= 0 && next.receivedAtMs >= before.answeredAtMs,
+                         "a fetch started before the previous one was answered");
+                const qint64 period = next.receivedAtMs - before.receivedAtMs;
+                QVERIFY2(period >= fetchMs + pauseMs - 5 && period < fetchMs + pauseMs + 300,
+                         qPrintable(QStringLiteral("period %1 ms").arg(period)));
+            }
+        };
+        checkCadence(only(m_server->requests(), isSummaryRequest), pauses.summaryPause.count());
+        checkCadence(only(m_server->requests(), isRwaRequest), pauses.rwaPause.count());
+        QVERIFY(!latencies.isEmpty());
+        QVERIFY(latencies.last().has_value());
+        QVERIFY2(*latencies.last() >= fetchMs - 5 && *latencies.last() < fetchMs + 250,
+                 qPrintable(QString::number(*latencies.last())));
+
+        // The last watcher leaves: both loops end, in a pause or a fetch.
+        QList<QPair<qint64, QByteArray>> marks{{m_server->elapsedMs(), "-- the last watchers leave"}};
+        summary.reset();
+        rwa.reset();
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+        const qsizetype stoppedAt = m_server->requests().size();
+        const std::optional<int> lastLatency = m_scope->read(dashboardApiLatencyMsProvider);
+        QTest::qWait(3 * (fetchMs + 350));
+        QCOMPARE(m_server->requests().size(), stoppedAt);
+        QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), lastLatency); // not reset on close
+
+        // Watched again: a fetch at once, not after a pause (now far longer
+        // than the wait allowed here).
+        m_scope->set(feedPausesProvider, FeedPauses{10s, 15s});
+        marks.append({m_server->elapsedMs(), "-- the summary is watched again"});
+        auto again = m_scope->watch(dashboardSummaryProvider, [] { });
+        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(),
+                                  only(m_server->requests().mid(0, stoppedAt), isSummaryRequest).size() + 1,
+                                  1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
+
+        qInfo("Request timeline (fetch %d ms, pauses %lld / %lld ms):", fetchMs,
+              static_cast<long long>(pauses.summaryPause.count()),
+              static_cast<long long>(pauses.rwaPause.count()));
+        logTimeline(m_server->requests(), marks);
+    }
+
+    void failedPollKeepsLastSummaryAndStopsUntilInvalidated()
+    {
+        int summaries = 0;
+        bool failNext = false;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (isSummaryRequest(request) && ++summaries == 2)
+                return ScriptedResponse::json(500, QJsonObject{{"detail", "boom"}});
+            if (failNext)
+                return ScriptedResponse::json(503, QJsonObject());
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{30ms, 30ms});
+        selectHub(QStringLiteral("hub-1"));
+        QList<std::optional<int>> latencies;
+        auto latency = m_scope->watch(dashboardApiLatencyMsProvider,
+                                      [&](const std::optional<int> &ms) { latencies << ms; });
+        QList<SummaryFeedValue> seen;
+        std::optional<int> latencyAtFirstSummary;
+        auto summary = m_scope->watch(dashboardSummaryProvider, [&](const SummaryFeedValue &value) {
+            if (value.hasData() && !latencyAtFirstSummary)
+                latencyAtFirstSummary = m_scope->read(dashboardApiLatencyMsProvider).value_or(-1);
+            seen << value;
+        });
+
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasError());
+        // Written before its summary was sent.
+        QVERIFY(latencyAtFirstSummary.has_value() && *latencyAtFirstSummary >= 0);
+        const SummaryFeedValue failed = m_scope->read(dashboardSummaryProvider);
+        QCOMPARE(statusOf(failed), QStringLiteral("online-hub-1")); // the last summary stays
+        try {
+            std::rethrow_exception(failed.error());
+        } catch (const ApiError &error) { // passed on unchanged
+            QCOMPARE(error.statusCode(), 500);
+        }
+        QCOMPARE(latencies.size(), 2); // the first poll's, then none
+        QCOMPARE(latencies.first(), latencyAtFirstSummary);
+        QCOMPARE(latencies.last(), std::nullopt);
+
+        QTest::qWait(400); // over ten pauses: no retry
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 2);
+
+        // A pull-to-refresh: the last summary shows while the next one comes.
+        seen.clear();
+        m_scope->invalidate(dashboardSummaryStreamProvider);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(seen.first().isRefreshing());
+        QCOMPARE(statusOf(seen.first()), QStringLiteral("online-hub-1"));
+        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 3, 1000);
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData());
+        QVERIFY(latencies.last().has_value());
+
+        // The oracle feed: a failure ends its loop too, keeps its last
+        // summary and leaves the latency alone.
+        summary.cancel();
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
+        const std::optional<int> latencyBefore = m_scope->read(dashboardApiLatencyMsProvider);
+        auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
+        QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData());
+        failNext = true;
+        QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasError());
+        const qsizetype rwaRequests = only(m_server->requests(), isRwaRequest).size();
+        QVERIFY(rwaRequests >= 2);
+        QCOMPARE(m_scope->read(rwaSummaryProvider).valueOrNull().value()->deviceIdHash,
+                 QStringLiteral("hash-hub-1"));
+        QTest::qWait(300);
+        QCOMPARE(only(m_server->requests(), isRwaRequest).size(), rwaRequests);
+        QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), latencyBefore);
+    }
+
+    void hubChangeMidFetchDiscardsTheOldAnswer()
+    {
+        // The old hub answers slowly, after the new one.
+        m_server->setHandler([](const RecordedRequest &request) {
+            return answerFor(request).after(hubOf(request) == QLatin1String("hub-old") ? 600 : 100);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{10s, 15s});
+        selectHub(QStringLiteral("hub-old"));
+        QList<std::optional<int>> latencies;
+        auto latency = m_scope->watch(dashboardApiLatencyMsProvider,
+                                      [&](const std::optional<int> &ms) { latencies << ms; });
+        QStringList summaries;
+        auto summary = m_scope->watch(dashboardSummaryProvider, [&](const SummaryFeedValue &value) {
+            if (value.hasData())
+                summaries << statusOf(value);
+        });
+        QStringList oracles;
+        auto rwa = m_scope->watch(rwaSummaryProvider, [&](const RwaFeedValue &value) {
+            if (value.hasData() && *value.valuePtr())
+                oracles << (*value.valuePtr())->deviceIdHash;
+        });
+        QTRY_COMPARE(m_server->requests().size(), 2); // both feeds asked for the old hub
+        latencies.clear();
+
+        selectHub(QStringLiteral("hub-new"));
+        QVERIFY(m_scope->read(dashboardSummaryProvider).isLoading());
+        QTRY_COMPARE(m_server->requests().size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 3000);
+        QTest::qWait(100); // the old answers have arrived and been dropped
+
+        logTimeline(m_server->requests());
+        QCOMPARE(summaries, QStringList{QStringLiteral("online-hub-new")});
+        QCOMPARE(oracles, QStringList{QStringLiteral("hash-hub-new")});
+        QCOMPARE(latencies.size(), 1); // only the new run's fetch was measured
+        QVERIFY2(latencies.first().has_value() && *latencies.first() < 600,
+                 qPrintable(QString::number(latencies.first().value_or(-1))));
+        QCOMPARE(m_server->requests().size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSummaryFeeds)
+#include "tst_summary_feeds.moc"
