@@ -51,7 +51,9 @@ QmlHarness::QmlHarness(AppEnv env)
     m_scope = std::make_unique<Scope>();
     m_scope->overrideWith(appEnvProvider, std::move(env));
     Scope::setRoot(m_scope.get());
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style is fixed once per process, before the first engine.
+    if (QQuickStyle::name() != QLatin1String("Material"))
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
 }
@@ -78,19 +80,16 @@ bool QmlHarness::loadRoot(QSize size)
 
 QQuickItem *QmlHarness::find(const QString &objectName) const
 {
+    // The window's root item holds the pages and the overlay with the popups.
     QList<QQuickItem *> out;
     collect(m_window->contentItem(), objectName, out, true);
-    if (out.isEmpty()) {
-        // Popups live on the overlay, outside the content item.
-        collect(m_window->contentItem()->parentItem(), objectName, out, true);
-    }
     return out.isEmpty() ? nullptr : out.constFirst();
 }
 
 QList<QQuickItem *> QmlHarness::findAll(const QString &objectName) const
 {
     QList<QQuickItem *> out;
-    collect(m_window->contentItem()->parentItem(), objectName, out, false);
+    collect(m_window->contentItem(), objectName, out, false);
     return out;
 }
 
@@ -101,7 +100,7 @@ QString QmlHarness::textOf(const QQuickItem *item)
 
 bool QmlHarness::showsText(const QString &text) const
 {
-    return anyText(m_window->contentItem()->parentItem(), text);
+    return anyText(m_window->contentItem(), text);
 }
 
 void QmlHarness::click(QQuickItem *item)

@@ -2,6 +2,9 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/device_state.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/rwa_providers.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -13,21 +16,43 @@ static_assert(int(HomeModel::Page::Loading) == int(home::Page::Loading)
               && int(HomeModel::Page::Data) == int(home::Page::Data)
               && int(HomeModel::Page::Error) == int(home::Page::Error));
 
-HomeModel::HomeModel(QObject *parent) : QObject(parent)
+namespace {
+
+// The three-state view for the summary cell: during a restart by
+// invalidation the previous data or error stays, during one caused by a
+// changed input (hub, session, app key) the page shows loading.
+home::Page pageFor(const SummaryFeedValue &value)
 {
-    rebuild();
+    switch (value.shown()) {
+    case SummaryFeedValue::Status::Data:
+        return home::Page::Data;
+    case SummaryFeedValue::Status::Error:
+        return home::Page::Error;
+    case SummaryFeedValue::Status::Loading:
+        break;
+    }
+    return home::Page::Loading;
 }
 
-void HomeModel::showFeeds(home::Page page, const QString &selectedDeviceId,
-                          std::optional<DeviceSummary> summary, const QString &errorText,
-                          std::optional<RwaSummary> oracle)
+} // namespace
+
+HomeModel::HomeModel(QObject *parent) : CellWatcher(parent)
 {
-    m_page = page;
-    m_selectedDeviceId = selectedDeviceId;
-    m_summary = std::move(summary);
-    m_errorText = errorText;
-    m_oracle = std::move(oracle);
-    rebuild();
+    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
+        m_selectedDeviceId = id.value_or(QString());
+        rebuild();
+    });
+    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+        m_page = pageFor(value);
+        m_summary = summaryOrNull(value);
+        m_errorText = value.errorText();
+        rebuild();
+    });
+    watch(rwaSummaryProvider, [this](const RwaFeedValue &value) {
+        const std::optional<RwaSummary> *oracle = value.valuePtr();
+        m_oracle = oracle ? *oracle : std::nullopt;
+        rebuild();
+    });
 }
 
 void HomeModel::rebuild()
@@ -75,6 +100,8 @@ QCoro::Task<> HomeModel::runRefresh()
     const quint64 generation = ++m_refreshGeneration;
     m_refreshing = true;
     emit refreshingChanged();
+    // Only the summary feed restarts; the new summary is not waited for.
+    invalidate(dashboardSummaryStreamProvider);
     co_await QCoro::sleepFor(std::chrono::milliseconds(kRefreshSpinnerMs));
     // A later refresh owns the spinner now.
     if (!self || generation != self->m_refreshGeneration)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/cell_watcher.h"
 #include "features/home/home_view.h"
 
 #include <QCoroTask>
@@ -12,8 +13,9 @@
 #include <optional>
 
 // View model of the home dashboard: every text, figure and flag the page
-// shows, recomputed from the feeds on each change; and the page's actions.
-class HomeModel : public QObject
+// shows, recomputed from the selected hub and the two summary feeds on each
+// change of any of them; and the page's actions.
+class HomeModel : public CellWatcher
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,11 +57,6 @@ public:
     static constexpr int kRefreshSpinnerMs = 120;
 
     explicit HomeModel(QObject *parent = nullptr);
-
-    // What the feeds hold now; rebuilds the page against the current clock.
-    // `summary` and `oracle` are the values or null of their cells.
-    void showFeeds(home::Page page, const QString &selectedDeviceId, std::optional<DeviceSummary> summary,
-                   const QString &errorText, std::optional<RwaSummary> oracle);
 
     Page page() const { return static_cast<Page>(m_view.page); }
     QString deviceText() const { return m_view.deviceText; }
@@ -105,11 +102,12 @@ private:
     void rebuild();
     QCoro::Task<> runRefresh();
 
+    // The cells' current values.
     home::Page m_page = home::Page::Loading;
     QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary;
-    QString m_errorText;
-    std::optional<RwaSummary> m_oracle;
+    std::optional<DeviceSummary> m_summary; // value or null
+    QString m_errorText;                    // the summary failure's text form
+    std::optional<RwaSummary> m_oracle;     // value or null
 
     home::HomeView m_view;
     bool m_refreshing = false;
