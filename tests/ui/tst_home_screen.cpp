@@ -204,20 +204,31 @@ private slots:
     void navigation_data()
     {
         QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("byKeyboard");
         QTest::addColumn<QString>("path");
-        QTest::newRow("device label") << "deviceLabel" << "/device-picker";
-        QTest::newRow("live pill") << "livePill" << "/device-picker";
-        QTest::newRow("consent card") << "consentCard" << "/consent-privacy";
-        QTest::newRow("recommendations") << "viewRecommendations" << "/ai-recommendations";
+        QTest::newRow("device label") << "deviceLabel" << false << "/device-picker";
+        QTest::newRow("live pill") << "livePill" << false << "/device-picker";
+        QTest::newRow("consent card") << "consentCard" << false << "/consent-privacy";
+        QTest::newRow("recommendations") << "viewRecommendations" << false << "/ai-recommendations";
+        QTest::newRow("consent card, Enter") << "consentCard" << true << "/consent-privacy";
+        QTest::newRow("device label, Enter") << "deviceLabel" << true << "/device-picker";
     }
     void navigation()
     {
         QFETCH(QString, control);
+        QFETCH(bool, byKeyboard);
         QFETCH(QString, path);
         QVERIFY(openHome());
         waitForData();
         QTest::qWait(400); // the page transition must end before a click lands
-        m_ui->click(m_ui->find(control));
+        QQuickItem *target = m_ui->find(control);
+        QVERIFY(target);
+        if (byKeyboard) {
+            target->forceActiveFocus(Qt::TabFocusReason);
+            m_ui->pressKey(Qt::Key_Return);
+        } else {
+            m_ui->click(target);
+        }
         QTRY_COMPARE(rootAppRouter()->location(), path);
         QCOMPARE(rootAppRouter()->stack().size(), 1);
     }
