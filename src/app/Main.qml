@@ -47,6 +47,8 @@ ApplicationWindow {
         id: pages
         objectName: "pageStack"
         anchors.fill: parent
+        // Keyboard focus goes down to the current page's own first field.
+        focus: true
 
         function pageFor(location) {
             return routedPage.createObject(null, { route: Router.routeFor(location) })

@@ -3,17 +3,23 @@ import Kelvora
 
 // One routed page: the desktop canvas with the route's screen on it. Shell
 // children are drawn inside one ShellScreen that survives child changes.
-DesktopCanvas {
+// A focus scope, so the keyboard reaches the screen's own first field.
+FocusScope {
     id: page
     property var route: ({})
     readonly property string location: route.path ?? ""
 
-    Loader {
-        id: content
-        objectName: "routeContent"
+    DesktopCanvas {
         anchors.fill: parent
-        focus: true
-        Component.onCompleted: page.load()
+
+        Loader {
+            id: content
+            objectName: "routeContent"
+            anchors.fill: parent
+            focus: true
+            Component.onCompleted: page.load()
+            onLoaded: item.focus = true
+        }
     }
 
     onRouteChanged: load()

@@ -3,19 +3,31 @@ import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // A translucent rounded panel with a faint rim. With `blurSource` set, the
-// part of that item behind the card is blurred into the card's background.
+// part of that item behind the card is blurred into the card's background;
+// a `glowColor` that is not transparent adds a soft halo around it.
 Item {
     id: card
     property real radius: 18
     property color tint: Qt.rgba(1, 1, 1, 0.06)
     property color borderColor: Qt.rgba(1, 1, 1, 0.12)
     property real borderWidth: 1
+    property color glowColor: "transparent"
+    property real glowRadius: 18
     property Item blurSource: null
     property real blurRadius: 48
     property real padding: 16
     default property alias content: body.data
     // Shader effects need a GPU scene graph; the software one draws without them.
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
+
+    RectangularGlow {
+        anchors.fill: parent
+        visible: card.glowColor.a > 0 && card.effects
+        glowRadius: card.glowRadius
+        spread: 0.05
+        cornerRadius: card.radius + glowRadius
+        color: card.glowColor
+    }
 
     Rectangle {
         id: blurMask

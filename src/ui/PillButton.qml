@@ -13,6 +13,7 @@ AbstractButton {
     property bool glow: true
     property color accent: AppColors.cyan
     property real fontSize: 16 * scale_
+    property int fontWeight: Font.DemiBold
 
     implicitWidth: 280
     implicitHeight: 56 * scale_
@@ -53,7 +54,7 @@ AbstractButton {
             text: pill.text
             color: "white"
             font.pixelSize: pill.fontSize
-            font.weight: Font.DemiBold
+            font.weight: pill.fontWeight
             font.letterSpacing: 0.6
         }
         BusyIndicator {

@@ -1,0 +1,19 @@
+#include "features/placeholder/mobile_placeholder_model.h"
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+
+void MobilePlaceholderModel::back()
+{
+    AppRouter *router = rootAppRouter();
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/home"));
+}
+
+void MobilePlaceholderModel::openAction()
+{
+    if (!m_actionPath.isEmpty())
+        rootAppRouter()->go(m_actionPath);
+}

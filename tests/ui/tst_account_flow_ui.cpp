@@ -1,0 +1,203 @@
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "dev_backend.h"
+#include "qml_harness.h"
+
+namespace {
+const QString kAppKey = QStringLiteral("ui-flow-app-key");
+const QString kDemo = QStringLiteral("demo@kelvora.example");
+const QString kPassword = QStringLiteral("kelvora-demo");
+} // namespace
+
+// The way in, end to end: the real root view offscreen, the real session
+// controller and credential store, and the local backend on loopback.
+class TestAccountFlowUi : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<DevBackend> m_backend;
+    std::unique_ptr<QmlHarness> m_ui;
+    QStringList m_resetLinks;
+
+    AppRouter *router() { return rootAppRouter(); }
+    QString text(const char *name) { return QmlHarness::textOf(m_ui->find(name)); }
+    // Waits for /home; a failure names the sign-in screen's error line.
+    void expectHome()
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(router()->location() == QLatin1String("/home"),
+                                  qPrintable("still at " + router()->location() + ", error line: " + text("signInError")),
+                                  15000);
+    }
+
+    bool startUi(const QString &appKey)
+    {
+        m_ui.reset(); // one root scope at a time
+        m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), appKey});
+        return m_ui->loadRoot(QSize(1280, 820));
+    }
+    void openSignIn(QSize size = QSize(1280, 820))
+    {
+        m_ui->resize(size);
+        router()->go("/signin");
+        QTRY_VERIFY(m_ui->find("emailField"));
+        QTRY_VERIFY(m_ui->find("emailField")->hasActiveFocus());
+    }
+    // Types the address, Enter to the password, types it, Enter to submit.
+    void signInWithKeyboard(const QString &email, const QString &password)
+    {
+        m_ui->typeInto(m_ui->find("emailField"), email);
+        m_ui->pressKey(Qt::Key_Return);
+        QTRY_VERIFY(m_ui->find("passwordField")->hasActiveFocus());
+        for (const QChar ch : password)
+            QTest::keyClick(m_ui->window(), ch.toLatin1());
+        m_ui->pressKey(Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
+            QSKIP("needs the private keyring of scripts/with-keyring.sh");
+        DevBackend::Options options;
+        options.appKey = kAppKey;
+        options.passwordIterations = 1000;
+        m_backend = std::make_unique<DevBackend>(options);
+        QVERIFY(m_backend->listen(0) != 0);
+        connect(m_backend.get(), &DevBackend::resetLinkIssued, this,
+                [this](const QString &, const QString &link, const QDateTime &) { m_resetLinks.append(link); });
+        QVERIFY(startUi(kAppKey));
+    }
+    void cleanupTestCase()
+    {
+        m_ui.reset();
+        m_backend.reset();
+    }
+
+    void splashOffersTheWayInOnceTheRestoreEnds()
+    {
+        QCOMPARE(router()->location(), QString("/splash"));
+        if (m_ui->find("restoringText")) {
+            QVERIFY(!m_ui->find("splashSignIn"));
+            m_ui->saveScreenshot("splash_restoring");
+        }
+        QTRY_VERIFY(m_ui->find("splashSignIn"));
+        QVERIFY(!m_ui->find("restoringText"));
+        QVERIFY(m_ui->find("splashRegister"));
+        QCOMPARE(m_ui->find("splashSignIn")->width(), 340.0);
+        QTest::qWait(300);
+        m_ui->saveScreenshot("splash");
+        m_ui->click(m_ui->find("splashSignIn"));
+        QTRY_COMPARE(router()->location(), QString("/signin"));
+    }
+
+    void wrongPasswordShowsItsMessage()
+    {
+        openSignIn();
+        signInWithKeyboard(kDemo, "not-the-password");
+        QTRY_COMPARE(text("signInError"), QString("Invalid email or password"));
+        QCOMPARE(text("signInButton"), QString("Sign In"));
+        QCOMPARE(router()->location(), QString("/signin"));
+        QTest::qWait(250);
+        m_ui->saveScreenshot("sign_in_wide_failed");
+
+        // The error line and the typed text survive a change of layout.
+        m_ui->resize(QSize(800, 820));
+        QTRY_VERIFY(m_ui->find("narrowLayout"));
+        QCOMPARE(text("signInError"), QString("Invalid email or password"));
+        QCOMPARE(text("emailField"), kDemo);
+        QCOMPARE(text("passwordField"), QString("not-the-password"));
+        QTest::qWait(250);
+        m_ui->saveScreenshot("sign_in_narrow_failed");
+        m_ui->resize(QSize(1280, 820));
+        QTRY_VERIFY(m_ui->find("wideLayout"));
+        QCOMPARE(text("signInError"), QString("Invalid email or password"));
+    }
+
+    void signInWithTheKeyboardLandsHome()
+    {
+        openSignIn(QSize(800, 820));
+        signInWithKeyboard(kDemo, kPassword);
+        expectHome();
+        m_ui->resize(QSize(1280, 820));
+    }
+
+    void aStoredSessionGoesHomeByItself()
+    {
+        // A new run: the token stored by the sign-in above is restored.
+        QVERIFY(startUi(kAppKey));
+        QCOMPARE(router()->location(), QString("/splash"));
+        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/home"), 15000);
+    }
+
+    void resetFromForgotPasswordToCompleted()
+    {
+        router()->go("/forgot-password");
+        QTRY_VERIFY(m_ui->find("resetEmailField"));
+        m_resetLinks.clear();
+        m_ui->typeInto(m_ui->find("resetEmailField"), kDemo);
+        m_ui->click(m_ui->find("resetSubmit"));
+        QTRY_COMPARE(text("resetNotice"), QString("If that account exists, a Kelvora reset email is on its way."));
+        QCOMPARE(text("resetTitle"), QString("Set new password"));
+        QCOMPARE(m_resetLinks.size(), 1);
+        QTest::qWait(250);
+        m_ui->saveScreenshot("reset_token_notice");
+
+        const QString token = QUrlQuery(QUrl(m_resetLinks.constFirst()).query()).queryItemValue("token");
+        QVERIFY(!token.isEmpty());
+        m_ui->typeInto(m_ui->find("tokenField"), token);
+        m_ui->typeInto(m_ui->find("newPasswordField"), "fresh-pass-1");
+        m_ui->typeInto(m_ui->find("confirmPasswordField"), "fresh-pass-1");
+        m_ui->pressKey(Qt::Key_Return);
+        QTRY_VERIFY(m_ui->find("resetComplete"));
+        QCOMPARE(text("completeTitle"), QString("Password updated"));
+        QCOMPARE(text("completeMessage"), QString("Password changed. You can sign in with the new password."));
+        QTest::qWait(300);
+        m_ui->saveScreenshot("reset_complete_wide");
+        m_ui->resize(QSize(760, 820));
+        QTest::qWait(250);
+        m_ui->saveScreenshot("reset_complete_narrow");
+        m_ui->resize(QSize(1280, 820));
+
+        m_ui->click(m_ui->find("completeBack"));
+        QTRY_COMPARE(router()->location(), QString("/signin"));
+        QTRY_VERIFY(m_ui->find("emailField"));
+        signInWithKeyboard(kDemo, "fresh-pass-1");
+        expectHome();
+    }
+
+    void aSpentTokenIsRefused()
+    {
+        router()->go("/reset-password?token=%20abc%20");
+        QTRY_COMPARE(text("tokenField"), QString("abc"));
+        m_ui->typeInto(m_ui->find("newPasswordField"), "another-pass");
+        m_ui->typeInto(m_ui->find("confirmPasswordField"), "another-pass");
+        m_ui->click(m_ui->find("resetSubmit"));
+        QTRY_COMPARE(text("resetError"), QString("That reset link has expired. Request a fresh email."));
+        QCOMPARE(text("resetSubmit"), QString("Change Password"));
+        QTest::qWait(250);
+        m_ui->saveScreenshot("reset_token_failed");
+    }
+
+    // Last: it starts a run without an application key.
+    void noAppKeySendsNothing()
+    {
+        QVERIFY(startUi(QString()));
+        QSignalSpy handled(m_backend.get(), &DevBackend::requestHandled);
+        QTRY_VERIFY(m_ui->find("splashSignIn"));
+        openSignIn();
+        signInWithKeyboard(kDemo, kPassword);
+        QTRY_COMPARE(text("signInError"),
+                     QString("This desktop build is missing APP_SHARED_KEY. Restart with the live app key."));
+        QCOMPARE(text("signInButton"), QString("Sign In"));
+        QTest::qWait(300);
+        QCOMPARE(handled.count(), 0);
+        QCOMPARE(router()->location(), QString("/signin"));
+    }
+};
+
+QTEST_MAIN(TestAccountFlowUi)
+#include "tst_account_flow_ui.moc"
