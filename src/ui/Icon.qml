@@ -1,9 +1,14 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 
 // One of the outlined line icons under ui/icons, drawn crisply at any scale.
+// With `color` set the strokes take that colour where shader effects are
+// available; elsewhere the icon keeps its own (white) strokes.
 Image {
+    id: icon
     property string name
     property real size: 22
+    property color color: "transparent"
     width: size
     height: size
     sourceSize: Qt.size(size * 2, size * 2)
@@ -11,4 +16,6 @@ Image {
     fillMode: Image.PreserveAspectFit
     smooth: true
     mipmap: true
+    layer.enabled: color.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    layer.effect: ColorOverlay { color: icon.color }
 }

@@ -1,0 +1,239 @@
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/device_state.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/rwa_providers.h"
+#include "features/home/home_model.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// What the next run of a scripted feed does.
+enum class Step { Send, Fail, Hang };
+
+const QString kForbidden = "ApiError [bad response]: The server responded with status code 403.";
+
+} // namespace
+
+// The model over a real root scope whose two polling feeds are scripted:
+// each run counts itself, restarts when the selected hub changes (as the
+// real feeds do), and then sends, fails or never answers.
+class TestHomeModel : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Scope> m_scope;
+    Step m_summaryStep = Step::Send;
+    Step m_oracleStep = Step::Send;
+    int m_summaryRuns = 0;
+    int m_oracleRuns = 0;
+    DeviceSummary m_summary;
+    RwaSummary m_oracle;
+
+    void select(const QString &hub) { m_scope->controller(selectedDeviceProvider)->setDevice(hub); }
+
+private slots:
+    void init()
+    {
+        m_summaryStep = m_oracleStep = Step::Send;
+        m_summaryRuns = m_oracleRuns = 0;
+        m_summary = DeviceSummary{};
+        m_summary.consent = QJsonObject{{"allowed", false}};
+        m_summary.latest = QJsonObject{{"payload", QJsonObject{{"export_w", 1500}, {"ai_action", "sell"}}}};
+        m_oracle = RwaSummary{};
+        m_oracle.oracle = "0x1234567890abcdef";
+        m_oracle.oracleReady = true;
+
+        m_scope = std::make_unique<Scope>();
+        m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
+        m_scope->overrideWithFactory(
+            dashboardSummaryStreamProvider,
+            [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
+                ref.watch(selectedDeviceProvider);
+                ++m_summaryRuns;
+                if (m_summaryStep == Step::Fail)
+                    throw std::runtime_error(kForbidden.toStdString());
+                if (m_summaryStep == Step::Send)
+                    out.send(m_summary);
+                co_return;
+            });
+        m_scope->overrideWithFactory(
+            rwaSummaryStreamProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
+                ref.watch(selectedDeviceProvider);
+                ++m_oracleRuns;
+                if (m_oracleStep == Step::Fail)
+                    throw std::runtime_error("ApiError [connection error]: refused");
+                if (m_oracleStep == Step::Send)
+                    out.send(m_oracle);
+                co_return;
+            });
+        Scope::setRoot(m_scope.get());
+        select("hub-7");
+    }
+    void cleanup()
+    {
+        Scope::setRoot(nullptr);
+        m_scope.reset();
+    }
+
+    void showsTheFeeds()
+    {
+        HomeModel model;
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.deviceText(), QString("Device: hub-7"));
+        QCOMPARE(model.consentValue(), QString("Denied"));
+        QCOMPARE(model.consentIcon(), QString("cancel_circle"));
+        QVERIFY(!model.consentGlow());
+        const QVariantList cards = model.cards();
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards[0].toMap().value("value").toString(), QString("+1500 W"));
+        QCOMPARE(cards[1].toMap().value("footer").toString(), QString("Confirm"));
+        QCOMPARE(cards[3].toMap().value("value").toString(), QString("Sell Excess Power"));
+        QCOMPARE(cards[3].toMap().value("compact").toBool(), true);
+        QCOMPARE(model.oracleStatusText(), QString("0x1234...cdef   Ready"));
+    }
+
+    void firstLoadShowsLoading()
+    {
+        m_summaryStep = Step::Hang;
+        HomeModel model;
+        QCOMPARE(model.page(), HomeModel::Page::Loading);
+        QCOMPARE(model.deviceText(), QString("Device: hub-7"));
+        QCOMPARE(model.pillText(), QString("Offline"));
+    }
+
+    void failureShowsItsMessage()
+    {
+        m_summaryStep = Step::Fail;
+        HomeModel model;
+        QCOMPARE(model.page(), HomeModel::Page::Error);
+        QCOMPARE(model.errorMessage(),
+                 QString("Live backend data is unavailable right now. The node can still be paired locally."));
+    }
+
+    // Pull-to-refresh restarts the summary feed alone and keeps the page as it was.
+    void refreshKeepsTheData()
+    {
+        HomeModel model;
+        QCOMPARE(m_summaryRuns, 1);
+        QCOMPARE(m_oracleRuns, 1);
+        m_summaryStep = Step::Hang;
+        model.refresh();
+        QCOMPARE(m_summaryRuns, 2);
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.cards()[0].toMap().value("value").toString(), QString("+1500 W"));
+        m_summary.latest = QJsonObject{{"payload", QJsonObject{{"export_w", -40}}}};
+        m_summaryStep = Step::Send;
+        model.refresh();
+        QCOMPARE(model.cards()[0].toMap().value("value").toString(), QString("-40 W"));
+        QCOMPARE(m_oracleRuns, 1);
+    }
+
+    void refreshKeepsTheError()
+    {
+        m_summaryStep = Step::Fail;
+        HomeModel model;
+        m_summaryStep = Step::Hang;
+        model.refresh();
+        QCOMPARE(m_summaryRuns, 2);
+        QCOMPARE(model.page(), HomeModel::Page::Error);
+        m_summaryStep = Step::Send;
+        model.refresh();
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+    }
+
+    // Another hub is a changed input: loading, not the old hub's figures.
+    void hubChangeShowsLoading()
+    {
+        HomeModel model;
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+        m_summaryStep = Step::Hang;
+        m_oracleStep = Step::Fail;
+        select("hub-8");
+        QCOMPARE(model.page(), HomeModel::Page::Loading);
+        QCOMPARE(model.deviceText(), QString("Device: hub-8"));
+        QCOMPARE(m_oracleRuns, 2);
+        // The new hub's summary comes; its oracle summary failed, and the
+        // oracle card keeps the last one it had.
+        m_summaryStep = Step::Send;
+        model.refresh();
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.oracleStatusText(), QString("0x1234...cdef   Ready"));
+    }
+
+    void closingStopsTheFeeds()
+    {
+        auto model = std::make_unique<HomeModel>();
+        QVERIFY(m_scope->contains(dashboardSummaryStreamProvider));
+        QVERIFY(m_scope->contains(rwaSummaryStreamProvider));
+        model.reset();
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
+        QVERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("device label and pill") << "openDevicePicker" << "/device-picker";
+        QTest::newRow("consent card") << "openConsent" << "/consent-privacy";
+        QTest::newRow("recommendations") << "openRecommendations" << "/ai-recommendations";
+    }
+    void navigation()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        rootAppRouter()->push("/home");
+        rootAppRouter()->push("/control");
+        HomeModel model;
+        QVERIFY(QMetaObject::invokeMethod(&model, action.toLatin1().constData()));
+        // A go: the stack holds the target alone.
+        QCOMPARE(rootAppRouter()->stack(), QStringList{path});
+    }
+
+    void refreshSpinnerEndsAfter120ms()
+    {
+        HomeModel model;
+        QSignalSpy spinner(&model, &HomeModel::refreshingChanged);
+        m_summaryStep = Step::Hang; // the spinner does not wait for the new summary
+        QElapsedTimer clock;
+        clock.start();
+        model.refresh();
+        QVERIFY(model.refreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.refreshing(), 1000);
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 114, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(spinner.count(), 2);
+        QCOMPARE(model.page(), HomeModel::Page::Data);
+    }
+
+    void laterRefreshKeepsTheSpinner()
+    {
+        HomeModel model;
+        model.refresh();
+        QTest::qWait(80);
+        QElapsedTimer clock;
+        clock.start();
+        model.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.refreshing(), 1000);
+        QVERIFY2(clock.elapsed() >= 114, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void closedMidRefreshDoesNothing()
+    {
+        auto *model = new HomeModel;
+        model->refresh();
+        delete model;
+        QTest::qWait(200); // the pending step must not touch the deleted model
+    }
+};
+
+QTEST_MAIN(TestHomeModel)
+#include "tst_home_model.moc"
