@@ -106,8 +106,8 @@ std::optional<DevBackendCommandLine> DevBackendCommandLine::parse(const QStringL
         return std::nullopt;
     }
     faults.setLatencyMs(*latency);
-    for (const QString &spec : p.parser.values(p.fail)) {
-        const auto rule = FaultPlan::parseStatusRule(spec, error);
+    for (const QString &ruleText : p.parser.values(p.fail)) {
+        const auto rule = FaultPlan::parseStatusRule(ruleText, error);
         if (!rule) {
             *error = QStringLiteral("--fail: ") + *error;
             return std::nullopt;

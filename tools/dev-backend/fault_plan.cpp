@@ -161,17 +161,17 @@ std::optional<FaultPlan> FaultPlan::fromJson(const QJsonObject &json, QString *e
     return plan;
 }
 
-std::optional<FaultPlan::Rule> FaultPlan::parseStatusRule(const QString &spec, QString *error)
+std::optional<FaultPlan::Rule> FaultPlan::parseStatusRule(const QString &ruleText, QString *error)
 {
-    const qsizetype eq = spec.indexOf(QLatin1Char('='));
+    const qsizetype eq = ruleText.indexOf(QLatin1Char('='));
     if (eq <= 0) {
-        *error = QStringLiteral("expected PATH=STATUS[:DETAIL], got \"%1\"").arg(spec);
+        *error = QStringLiteral("expected PATH=STATUS[:DETAIL], got \"%1\"").arg(ruleText);
         return std::nullopt;
     }
     Rule rule;
     rule.kind = Kind::Status;
-    rule.path = spec.left(eq);
-    QString rest = spec.mid(eq + 1);
+    rule.path = ruleText.left(eq);
+    QString rest = ruleText.mid(eq + 1);
     const qsizetype colon = rest.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
         rule.detail = rest.mid(colon + 1);

@@ -39,7 +39,7 @@ public:
     static std::optional<FaultPlan> fromJson(const QJsonObject &json, QString *error);
 
     // Command-line forms: "PATH=STATUS" or "PATH=STATUS:DETAIL" for a status.
-    static std::optional<Rule> parseStatusRule(const QString &spec, QString *error);
+    static std::optional<Rule> parseStatusRule(const QString &ruleText, QString *error);
 
     static bool pathMatches(const QString &pattern, const QString &path);
     static QString kindName(Kind kind);
