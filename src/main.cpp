@@ -6,6 +6,7 @@
 
 #include "app/app_env.h"
 #include "app/app_providers.h"
+#include "app/root_view.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -23,9 +24,7 @@ int main(int argc, char *argv[])
     Scope::setRoot(&rootScope);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Kelvora/app/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!loadRootView(engine))
         return 1;
     return app.exec();
 }

@@ -23,15 +23,15 @@ ApplicationWindow {
     onWidthChanged: Look.windowWidth = width
     Component.onCompleted: {
         Look.windowWidth = width
-        pages.resetTo(Router.location)
+        pages.goTo(Router.location)
     }
 
     Connections {
         target: Router
         function onNavigated(action, location) {
             switch (action) {
-            case Router.ResetTo: pages.resetTo(location); break
-            case Router.ShellChild: pages.showShellChild(location); break
+            case Router.ResetTo:
+            case Router.ShellChild: pages.goTo(location); break
             case Router.Push: pages.pushLocation(location); break
             case Router.Pop: pages.pop(); break
             }
@@ -43,6 +43,8 @@ ApplicationWindow {
         RoutedPage {}
     }
 
+    // Pages are made by the stack from a component, so the stack destroys
+    // each page (its model, subscriptions and feeds with it) as it leaves.
     StackView {
         id: pages
         objectName: "pageStack"
@@ -50,20 +52,27 @@ ApplicationWindow {
         // Keyboard focus goes down to the current page's own first field.
         focus: true
 
-        function pageFor(location) {
-            return routedPage.createObject(null, { route: Router.routeFor(location) })
+        // The bottom page stays when it shows the same path or both paths are
+        // console sections; it is then only handed the new route.
+        function keepsBottomFor(route) {
+            if (pages.depth === 0)
+                return false
+            const bottom = pages.get(0).route
+            return bottom.path === route.path || (bottom.inShell && route.inShell)
         }
-        function resetTo(location) {
-            clear(StackView.Immediate)
-            push(pageFor(location), {}, StackView.Immediate)
+        function goTo(location) {
+            const route = Router.routeFor(location)
+            if (pages.keepsBottomFor(route)) {
+                if (pages.depth > 1)
+                    pages.pop(pages.get(0))
+                pages.get(0).route = route
+                return
+            }
+            pages.clear(StackView.Immediate)
+            pages.push(routedPage, { route: route }, StackView.Immediate)
         }
         function pushLocation(location) {
-            push(pageFor(location))
-        }
-        function showShellChild(location) {
-            if (depth > 1)
-                pop(get(0))
-            get(0).route = Router.routeFor(location)
+            pages.push(routedPage, { route: Router.routeFor(location) })
         }
     }
 

@@ -5,7 +5,7 @@ import Kelvora
 Item {
     objectName: "pendingPage"
     property string routePath
-    Text {
+    PlainText {
         objectName: "pendingPath"
         anchors.centerIn: parent
         text: parent.routePath

@@ -7,34 +7,25 @@ import Kelvora
 FocusScope {
     id: page
     property var route: ({})
-    readonly property string location: route.path ?? ""
+    readonly property string location: page.route.path ?? ""
+    readonly property var shellRoute: ({ path: "shell", qmlUrl: "qrc:/Kelvora/features/shell/ShellScreen.qml",
+                                         arguments: {} })
 
     DesktopCanvas {
         anchors.fill: parent
 
-        Loader {
+        RouteLoader {
             id: content
             objectName: "routeContent"
             anchors.fill: parent
-            focus: true
-            Component.onCompleted: page.load()
-            onLoaded: item.focus = true
+            route: page.route.inShell ? page.shellRoute : page.route
         }
-    }
-
-    onRouteChanged: load()
-
-    function load() {
-        if (!route || !route.qmlUrl)
-            return
-        if (route.inShell) {
-            if (content.item && content.item.objectName === "shellScreen") {
-                content.item.childRoute = route
-                return
-            }
-            content.setSource("qrc:/Kelvora/features/shell/ShellScreen.qml", { childRoute: route })
-        } else {
-            content.setSource(route.qmlUrl, route.pending ? { routePath: route.path } : route.arguments)
+        // The shell stays; only the section beside its rail follows the route.
+        Binding {
+            target: content.item
+            property: "childRoute"
+            value: page.route
+            when: page.route.inShell === true && content.item !== null
         }
     }
 }

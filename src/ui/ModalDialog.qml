@@ -27,7 +27,7 @@ Popup {
     }
     contentItem: Column {
         spacing: 14 * dialog.scale_
-        Text {
+        PlainText {
             objectName: "dialogTitle"
             visible: dialog.title.length > 0
             width: parent.width

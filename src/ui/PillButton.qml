@@ -48,7 +48,7 @@ AbstractButton {
     }
 
     contentItem: Item {
-        Text {
+        PlainText {
             anchors.centerIn: parent
             visible: !pill.busy
             text: pill.text

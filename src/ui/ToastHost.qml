@@ -33,7 +33,7 @@ Item {
         color: Qt.rgba(0.06, 0.10, 0.16, 0.94)
         border.color: AppColors.cyanOpacity(0.35)
         Behavior on opacity { NumberAnimation { duration: 180 } }
-        Text {
+        PlainText {
             id: label
             objectName: "toastText"
             anchors.centerIn: parent

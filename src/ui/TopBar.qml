@@ -24,7 +24,7 @@ Item {
         ToolTip.text: "Back"
         contentItem: Icon { name: "arrow_back"; size: 22 * bar.scale_ }
     }
-    Text {
+    PlainText {
         anchors.centerIn: parent
         text: "KELVORA"
         color: AppColors.cyan

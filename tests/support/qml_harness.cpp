@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "app/app_providers.h"
+#include "app/root_view.h"
 #include "test_support.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
@@ -55,7 +56,6 @@ QmlHarness::QmlHarness(AppEnv env)
     if (QQuickStyle::name() != QLatin1String("Material"))
         QQuickStyle::setStyle(QStringLiteral("Material"));
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
 }
 
 QmlHarness::~QmlHarness()
@@ -67,8 +67,7 @@ QmlHarness::~QmlHarness()
 
 bool QmlHarness::loadRoot(QSize size)
 {
-    m_engine->load(QUrl(QStringLiteral("qrc:/Kelvora/app/Main.qml")));
-    if (m_engine->rootObjects().isEmpty())
+    if (!loadRootView(*m_engine))
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     if (!m_window)

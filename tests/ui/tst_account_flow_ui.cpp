@@ -42,6 +42,8 @@ private:
     void openSignIn(QSize size = QSize(1280, 820))
     {
         m_ui->resize(size);
+        // A fresh form: going to the page already shown would keep its fields.
+        router()->go("/register");
         router()->go("/signin");
         QTRY_VERIFY(m_ui->find("emailField"));
         QTRY_VERIFY(m_ui->find("emailField")->hasActiveFocus());

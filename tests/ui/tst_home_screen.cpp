@@ -4,6 +4,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/providers/feed_pauses.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "qml_harness.h"
@@ -11,6 +12,7 @@
 #include "task_helpers.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -71,6 +73,7 @@ class TestHomeScreen : public QObject
     QJsonArray m_devices{kHub};
     int m_summaryStatus = 200;
     int m_slowFromSummary = 0; // 0: every summary answers at once
+    QString m_markup;          // non-empty: the hub status and AI action hold this
     mutable int m_summariesServed = 0;
 
     QQuickItem *item(const char *name) const { return m_ui->find(QString::fromLatin1(name)); }
@@ -98,7 +101,16 @@ class TestHomeScreen : public QObject
         if (request.path.endsWith("/summary")) {
             if (m_summaryStatus != 200)
                 return ScriptedResponse::json(m_summaryStatus, QJsonObject{{"detail", "forbidden"}});
-            const ScriptedResponse ok = ScriptedResponse::json(200, summaryJson());
+            QJsonObject summary = summaryJson();
+            if (!m_markup.isEmpty()) {
+                summary["device_status"] = m_markup;
+                QJsonObject latest = summary["latest"].toObject();
+                QJsonObject payload = latest["payload"].toObject();
+                payload["ai_action"] = m_markup;
+                latest["payload"] = payload;
+                summary["latest"] = latest;
+            }
+            const ScriptedResponse ok = ScriptedResponse::json(200, summary);
             ++m_summariesServed;
             return m_slowFromSummary && m_summariesServed >= m_slowFromSummary ? ok.after(600) : ok;
         }
@@ -106,9 +118,11 @@ class TestHomeScreen : public QObject
     }
 
     // Opens /home signed in; false when the root view or the credential store fails.
-    bool openHome()
+    bool openHome(std::optional<FeedPauses> pauses = std::nullopt)
     {
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_server->baseUrl(), QStringLiteral("app-key")});
+        if (pauses)
+            m_ui->scope().overrideWith(feedPausesProvider, *pauses);
         try {
             awaitTask(CredentialStore().set(QStringLiteral("token-1")));
         } catch (const std::exception &e) {
@@ -149,6 +163,7 @@ private slots:
         m_devices = QJsonArray{kHub};
         m_summaryStatus = 200;
         m_slowFromSummary = 0;
+        m_markup.clear();
         m_summariesServed = 0;
         m_server = std::make_unique<RecordingServer>();
         m_server->setHandler([this](const RecordedRequest &r) { return answer(r); });
@@ -199,6 +214,49 @@ private slots:
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
         QTest::qWait(100);
         m_ui->saveScreenshot("home_data_oracle");
+    }
+
+    // Markup from the server is shown as the characters it is, and nothing
+    // it names is fetched.
+    void outsideTextStaysText()
+    {
+        m_markup = "<b>x</b><img src=\"" + m_server->baseUrl() + "/pixel\">";
+        QVERIFY(openHome());
+        QTRY_COMPARE_WITH_TIMEOUT(text("metricValue_3"), m_markup, 10000);
+        QCOMPARE(text("livePillText"), QString("Offline"));
+        QVERIFY(m_ui->find("metricValue_3")->property("textFormat").toInt() == Qt::PlainText);
+        QTest::qWait(500);
+        QCOMPARE(requestsTo("/pixel"), 0);
+        m_ui->saveScreenshot("home_markup");
+    }
+
+    // A server text far past a sane length is cut with an ellipsis.
+    void longServerTextIsCut()
+    {
+        m_markup = QString(5000, QChar('A'));
+        QVERIFY(openHome());
+        QTRY_VERIFY_WITH_TIMEOUT(text("metricValue_3").startsWith("AAAA"), 10000);
+        QCOMPARE(text("metricValue_3").size(), 200);
+        QVERIFY(text("metricValue_3").endsWith(QChar(0x2026)));
+    }
+
+    // Polls that bring what is already shown draw no frame; a change draws.
+    void equalPollsDrawNothing()
+    {
+        using namespace std::chrono_literals;
+        QVERIFY(openHome(FeedPauses{150ms, 150ms}));
+        waitForData();
+        QTest::qWait(800); // the page transition and first answers settle
+        int frames = 0;
+        connect(m_ui->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        const int before = requestsTo("/summary");
+        QTest::qWait(1500);
+        QVERIFY2(requestsTo("/summary") - before >= 5, "the feed did not keep polling");
+        QCOMPARE(frames, 0);
+
+        m_summaryStatus = 403; // a change the page must show
+        QTRY_VERIFY_WITH_TIMEOUT(item("homeError"), 5000);
+        QTRY_VERIFY(frames > 0);
     }
 
     void navigation_data()

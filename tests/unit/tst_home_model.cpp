@@ -226,6 +226,36 @@ private slots:
         QVERIFY2(clock.elapsed() >= 114, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A key held down or pressed again mid-refresh restarts the feed once.
+    void keyboardRefreshIgnoresARunningOne()
+    {
+        HomeModel model;
+        m_summaryStep = Step::Hang;
+        model.refreshFromKeyboard();
+        model.refreshFromKeyboard();
+        QCOMPARE(m_summaryRuns, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.refreshing(), 1000);
+        model.refreshFromKeyboard();
+        QCOMPARE(m_summaryRuns, 3);
+    }
+
+    // An equal summary changes nothing shown, so nothing is announced.
+    void equalSummaryAnnouncesNothing()
+    {
+        HomeModel model;
+        QSignalSpy view(&model, &HomeModel::viewChanged);
+        QSignalSpy cards(&model, &HomeModel::cardsChanged);
+        model.refresh();
+        QCOMPARE(m_summaryRuns, 2);
+        QCOMPARE(view.count(), 0);
+        QCOMPARE(cards.count(), 0);
+        m_summary.latest = QJsonObject{{"payload", QJsonObject{{"export_w", -40}, {"ai_action", "sell"}}}};
+        QTest::qWait(150); // let the spinner of the first refresh end
+        model.refresh();
+        QVERIFY(view.count() >= 1);
+        QCOMPARE(cards.count(), 1);
+    }
+
     void closedMidRefreshDoesNothing()
     {
         auto *model = new HomeModel;

@@ -25,7 +25,9 @@ Item {
 
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
-        onActivated: home.refresh()
+        // A held key must not restart the feed dozens of times a second.
+        autoRepeat: false
+        onActivated: home.refreshFromKeyboard()
     }
 
     Flickable {
@@ -69,7 +71,7 @@ Item {
         spacing: screen.gap
 
         TopHeader { width: parent.width }
-        Text {
+        PlainText {
             objectName: "lastSeenText"
             width: parent.width
             text: home.lastSeenText
@@ -77,7 +79,7 @@ Item {
             font.pixelSize: 13 * screen.s
             elide: Text.ElideRight
         }
-        Text {
+        PlainText {
             objectName: "updatedText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -108,7 +110,7 @@ Item {
                     width: 20 * screen.s
                     running: true
                 }
-                Text {
+                PlainText {
                     objectName: "loadingText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: home.loadingText
@@ -138,7 +140,7 @@ Item {
                 height: errorText.implicitHeight + 2 * padding
                 padding: 18 * screen.s
                 borderColor: Qt.rgba(screen.failureRed.r, screen.failureRed.g, screen.failureRed.b, 0.35)
-                Text {
+                PlainText {
                     id: errorText
                     objectName: "errorMessage"
                     width: parent.width
@@ -166,7 +168,7 @@ Item {
             onClicked: home.openDevicePicker()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            contentItem: Text {
+            contentItem: PlainText {
                 text: parent.text
                 color: "white"
                 font.pixelSize: 20 * screen.s
@@ -226,7 +228,7 @@ Item {
                     radius: width / 2
                     color: pill.tone
                 }
-                Text {
+                PlainText {
                     objectName: "livePillText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: pill.text
@@ -274,13 +276,13 @@ Item {
                 size: 22 * screen.s
                 color: consent.tone
             }
-            Text {
+            PlainText {
                 text: home.consentLabel
                 color: "white"
                 font.pixelSize: 15 * screen.s
                 font.weight: Font.DemiBold
             }
-            Text {
+            PlainText {
                 objectName: "consentValue"
                 Layout.fillWidth: true
                 text: home.consentValue
@@ -328,7 +330,7 @@ Item {
         Column {
             width: parent.width
             spacing: 4 * screen.s
-            Text {
+            PlainText {
                 width: parent.width
                 text: title
                 color: "white"
@@ -336,7 +338,7 @@ Item {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Text {
+            PlainText {
                 width: parent.width
                 visible: subtitle.length > 0
                 text: subtitle
@@ -345,7 +347,7 @@ Item {
                 elide: Text.ElideRight
             }
             Item { width: 1; height: 4 * screen.s }
-            Text {
+            PlainText {
                 objectName: valueObjectName
                 width: parent.width
                 text: value
@@ -359,7 +361,7 @@ Item {
                 maximumLineCount: compact ? 2 : 1
                 elide: Text.ElideRight
             }
-            Text {
+            PlainText {
                 width: parent.width
                 visible: footer.length > 0
                 text: footer
@@ -376,13 +378,13 @@ Item {
             id: aiColumn
             width: parent.width - emblem.width - 12 * screen.s
             spacing: 10 * screen.s
-            Text {
+            PlainText {
                 text: home.aiHeading
                 color: "white"
                 font.pixelSize: 17 * screen.s
                 font.weight: Font.Bold
             }
-            Text {
+            PlainText {
                 objectName: "aiText"
                 Layout.fillWidth: true
                 text: home.aiText
@@ -436,7 +438,7 @@ Item {
             id: oracleColumn
             width: parent.width
             spacing: 12 * screen.s
-            Text {
+            PlainText {
                 text: home.oracleHeading
                 color: "white"
                 font.pixelSize: 17 * screen.s
@@ -497,7 +499,7 @@ Item {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             spacing: 2 * screen.s
-            Text {
+            PlainText {
                 objectName: titleObjectName
                 width: parent.width
                 text: title
@@ -507,7 +509,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 objectName: subtitleObjectName
                 width: parent.width
                 visible: subtitle.length > 0
@@ -518,7 +520,7 @@ Item {
                 maximumLineCount: 1
             }
         }
-        Text {
+        PlainText {
             objectName: trailingObjectName
             text: trailing
             color: Qt.rgba(1, 1, 1, 0.55)

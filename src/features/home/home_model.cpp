@@ -58,9 +58,16 @@ HomeModel::HomeModel(QObject *parent) : CellWatcher(parent)
 void HomeModel::rebuild()
 {
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    m_view = home::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr, m_errorText,
-                             m_oracle ? &*m_oracle : nullptr, QDateTime::currentDateTime());
+    home::HomeView next = home::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr,
+                                          m_errorText, m_oracle ? &*m_oracle : nullptr,
+                                          QDateTime::currentDateTime());
+    if (next == m_view)
+        return;
+    const bool cardsDiffer = next.cards != m_view.cards;
+    m_view = std::move(next);
     emit viewChanged();
+    if (cardsDiffer)
+        emit cardsChanged();
 }
 
 QString HomeModel::consentIcon() const
@@ -92,6 +99,12 @@ QVariantList HomeModel::cards() const
 void HomeModel::refresh()
 {
     runRefresh();
+}
+
+void HomeModel::refreshFromKeyboard()
+{
+    if (!m_refreshing)
+        runRefresh();
 }
 
 QCoro::Task<> HomeModel::runRefresh()

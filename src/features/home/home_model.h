@@ -30,7 +30,7 @@ class HomeModel : public CellWatcher
     Q_PROPERTY(QColor consentColor READ consentColor NOTIFY viewChanged)
     Q_PROPERTY(bool consentGlow READ consentGlow NOTIFY viewChanged)
     Q_PROPERTY(QString consentIcon READ consentIcon NOTIFY viewChanged)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY viewChanged)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(QString aiText READ aiText NOTIFY viewChanged)
     Q_PROPERTY(QString oracleStatusText READ oracleStatusText NOTIFY viewChanged)
     Q_PROPERTY(QString oracleAgeText READ oracleAgeText NOTIFY viewChanged)
@@ -90,12 +90,17 @@ public:
     // Pull-to-refresh: restarts the summary feed (not the oracle feed) and
     // ends the spinner 120 ms later without waiting for the new summary.
     Q_INVOKABLE void refresh();
+    // F5 / Ctrl+R: a refresh, unless one is still running.
+    Q_INVOKABLE void refreshFromKeyboard();
     Q_INVOKABLE void openDevicePicker();
     Q_INVOKABLE void openConsent();
     Q_INVOKABLE void openRecommendations();
 
 signals:
+    // Only when something shown changed: an equal poll draws nothing.
     void viewChanged();
+    // The cards alone, so equal cards are not handed to the page again.
+    void cardsChanged();
     void refreshingChanged();
 
 private:

@@ -1,6 +1,7 @@
 #include "features/home/home_view.h"
 
 #include "app/look.h"
+#include "features/common/display_text.h"
 
 namespace home {
 
@@ -58,9 +59,9 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
         return;
     }
     view.balanceText = QString::number(oracle->ekwhBalance.display, 'f', 1) + QLatin1Char(' ')
-        + oracle->ekwhBalance.symbol;
+        + shownText(oracle->ekwhBalance.symbol);
     view.priceText = oracle->referencePrice.isSet ? QStringLiteral("Price ready") : QStringLiteral("Price pending");
-    view.nextActionText = nextActionLabel(oracle->nextAction);
+    view.nextActionText = shownText(nextActionLabel(oracle->nextAction));
 }
 
 } // namespace
@@ -68,7 +69,7 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
 QString deviceLabel(const QString &selectedDeviceId)
 {
     const QString id = selectedDeviceId.trimmed();
-    return id.isEmpty() ? QStringLiteral("—") : id;
+    return id.isEmpty() ? QStringLiteral("—") : shownText(id);
 }
 
 HomeView buildView(Page page, const QString &selectedDeviceId, const DeviceSummary *summary,
@@ -106,11 +107,11 @@ HomeView buildView(Page page, const QString &selectedDeviceId, const DeviceSumma
     const std::optional<double> surplus = surplusW(payload);
     const std::optional<double> battery = numberOf(payload.value(QStringLiteral("battery_soc")));
     const std::optional<double> kwhToday = estimateKwhTodayFromTrace(s.traces, now);
-    const QString policy = policyLabel(aiAction(payload));
+    const QString policy = shownText(policyLabel(aiAction(payload)));
 
     view.cards = {
         {QStringLiteral("Current Power"), QStringLiteral("Surplus"), fmtW(surplus), {}, false},
-        {QStringLiteral("Events 24h"), {}, plainText(s.kpis.value(QStringLiteral("events_24h"))),
+        {QStringLiteral("Events 24h"), {}, shownText(plainText(s.kpis.value(QStringLiteral("events_24h")))),
          QStringLiteral("Confirm"), false},
         {QStringLiteral("Estimated"), QStringLiteral("kWh Today"),
          kwhToday ? QString::number(*kwhToday, 'f', 1) + QStringLiteral(" kWh") : QStringLiteral("— kWh"), {}, false},

@@ -21,6 +21,8 @@ struct MetricCard
     QString value;
     QString footer;   // empty: none
     bool compactValue = false;
+
+    bool operator==(const MetricCard &) const = default;
 };
 
 // Every text and figure of the page for one rebuild.
@@ -50,6 +52,8 @@ struct HomeView
     QString nextActionText;
 
     QString errorMessage; // for Page::Error
+
+    bool operator==(const HomeView &) const = default;
 };
 
 // The trimmed hub id, or "—" for none.

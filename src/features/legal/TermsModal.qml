@@ -15,7 +15,7 @@ ModalDialog {
 
     RowLayout {
         width: parent.width
-        Text {
+        PlainText {
             objectName: "termsTitle"
             Layout.fillWidth: true
             text: terms.title
@@ -44,14 +44,13 @@ ModalDialog {
         contentHeight: termsText.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        Text {
+        PlainText {
             id: termsText
             objectName: "termsText"
             width: box.width - 12 * dialog.scale_
             text: terms.text
             color: Qt.rgba(1, 1, 1, 0.78)
             wrapMode: Text.Wrap
-            textFormat: Text.PlainText
             font.pixelSize: 14 * dialog.scale_
             lineHeight: 1.25
         }
@@ -67,7 +66,7 @@ ModalDialog {
         text: terms.closeLabel
         onClicked: dialog.close()
         background: null
-        contentItem: Text {
+        contentItem: PlainText {
             text: closeButton.text
             color: AppColors.cyan
             font.pixelSize: 15 * dialog.scale_

@@ -63,7 +63,7 @@ FocusScope {
         id: hero
         property real s: 1
         spacing: 20 * s
-        Text {
+        PlainText {
             objectName: "resetHeadline"
             width: parent.width
             height: contentHeight
@@ -77,7 +77,7 @@ FocusScope {
             font.weight: Font.Black
             lineHeight: 1.04
         }
-        Text {
+        PlainText {
             width: parent.width
             text: model.heroText
             color: Qt.rgba(1, 1, 1, 0.7)
@@ -122,7 +122,7 @@ FocusScope {
                     ToolTip.text: "Back"
                     contentItem: Icon { name: "arrow_back"; size: 22 * card.s }
                 }
-                Text {
+                PlainText {
                     objectName: "resetTitle"
                     Layout.fillWidth: true
                     Layout.topMargin: 6 * card.s
@@ -132,7 +132,7 @@ FocusScope {
                     font.pixelSize: 32 * card.s
                     font.weight: Font.ExtraBold
                 }
-                Text {
+                PlainText {
                     objectName: "resetSubtitle"
                     Layout.fillWidth: true
                     Layout.topMargin: 8 * card.s
@@ -204,7 +204,7 @@ FocusScope {
                     onAccepted: model.submit()
                 }
 
-                Text {
+                PlainText {
                     objectName: "resetNotice"
                     visible: model.notice.length > 0
                     Layout.fillWidth: true
@@ -214,7 +214,7 @@ FocusScope {
                     wrapMode: Text.Wrap
                     font.pixelSize: 13.5 * card.s
                 }
-                Text {
+                PlainText {
                     objectName: "resetError"
                     visible: model.error.length > 0
                     Layout.fillWidth: true
@@ -248,7 +248,7 @@ FocusScope {
                     Keys.onReturnPressed: model.switchMode()
                     Keys.onEnterPressed: model.switchMode()
                     background: null
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: switcher.text
                         color: AppColors.cyan
                         font.pixelSize: 14 * card.s
@@ -288,7 +288,7 @@ FocusScope {
                 size: 38 * complete.s
             }
         }
-        Text {
+        PlainText {
             objectName: "completeTitle"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18 * complete.s
@@ -297,7 +297,7 @@ FocusScope {
             font.pixelSize: 26 * complete.s
             font.weight: Font.ExtraBold
         }
-        Text {
+        PlainText {
             objectName: "completeMessage"
             Layout.fillWidth: true
             Layout.topMargin: 10 * complete.s
@@ -340,7 +340,7 @@ FocusScope {
             id: fieldColumn
             width: parent.width
             spacing: 8 * field.s
-            Text {
+            PlainText {
                 text: field.label
                 color: Qt.rgba(1, 1, 1, 0.78)
                 font.pixelSize: 14 * field.s
@@ -387,7 +387,7 @@ FocusScope {
                         color: AppColors.cyan
                         visible: input.activeFocus
                     }
-                    Text {
+                    PlainText {
                         anchors.fill: parent
                         visible: input.text.length === 0
                         text: field.hint

@@ -56,7 +56,7 @@ FocusScope {
         width: Math.min(screen.width - 48 * screen.s, 520 * screen.s)
         spacing: 0
 
-        Text {
+        PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 22 * screen.s
             text: model.brand
@@ -84,7 +84,7 @@ FocusScope {
                     name: "construction_cyan"
                     size: 40 * screen.s
                 }
-                Text {
+                PlainText {
                     objectName: "placeholderTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -94,7 +94,7 @@ FocusScope {
                     font.pixelSize: 22 * screen.s
                     font.weight: Font.Bold
                 }
-                Text {
+                PlainText {
                     objectName: "placeholderMessage"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter

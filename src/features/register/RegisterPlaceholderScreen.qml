@@ -41,7 +41,7 @@ FocusScope {
                 ToolTip.text: "Back"
                 contentItem: Icon { name: "chevron_left"; size: 26 * screen.s }
             }
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: model.title
                 color: AppColors.cyan
@@ -63,7 +63,7 @@ FocusScope {
                 id: panelColumn
                 width: parent.width
                 spacing: 12 * screen.s
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: model.heading
@@ -72,7 +72,7 @@ FocusScope {
                     font.pixelSize: 21 * screen.s
                     font.weight: Font.Bold
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: model.message

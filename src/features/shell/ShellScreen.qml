@@ -11,14 +11,6 @@ FocusScope {
     property var childRoute: ({})
     readonly property string location: Router.location
 
-    onChildRouteChanged: loadChild()
-    Component.onCompleted: loadChild()
-
-    function loadChild() {
-        if (childRoute && childRoute.qmlUrl)
-            childPage.setSource(childRoute.qmlUrl, childRoute.pending ? { routePath: childRoute.path } : childRoute.arguments)
-    }
-
     Backdrop {
         id: backdrop
         anchors.fill: parent
@@ -57,11 +49,10 @@ FocusScope {
                 clip: !panel.effects
                 layer.enabled: panel.effects
                 layer.effect: OpacityMask { maskSource: panelMask }
-                Loader {
-                    id: childPage
+                RouteLoader {
                     objectName: "shellChild"
                     anchors.fill: parent
-                    focus: true
+                    route: shell.childRoute
                 }
             }
         }
@@ -81,7 +72,7 @@ FocusScope {
 
             RailBrand { width: parent.width }
             Item { width: 1; height: 18 }
-            Text {
+            PlainText {
                 text: ShellModel.sectionLabel
                 color: Qt.rgba(1, 1, 1, 0.45)
                 font.pixelSize: 11
@@ -128,14 +119,14 @@ FocusScope {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            PlainText {
                 text: ShellModel.brandTitle
                 color: AppColors.cyan
                 font.pixelSize: 18
                 font.weight: Font.Black
                 font.letterSpacing: 3
             }
-            Text {
+            PlainText {
                 text: ShellModel.brandSubtitle
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 12
@@ -200,7 +191,7 @@ FocusScope {
                 opacity: item.selected ? 0.96 : 0.6
                 Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
             }
-            Text {
+            PlainText {
                 objectName: "railLabel"
                 anchors.left: glyph.right
                 anchors.leftMargin: 12
@@ -240,14 +231,14 @@ FocusScope {
                     color: AppColors.cyan
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                PlainText {
                     text: ShellModel.statusTitle
                     color: "white"
                     font.pixelSize: 13
                     font.weight: Font.Bold
                 }
             }
-            Text {
+            PlainText {
                 width: parent.width
                 text: ShellModel.statusText
                 color: Qt.rgba(1, 1, 1, 0.6)

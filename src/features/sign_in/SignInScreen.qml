@@ -126,7 +126,7 @@ FocusScope {
             ToolTip.text: "Back"
             contentItem: Icon { name: "chevron_left"; size: 26 * bar.s }
         }
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: model.title
             color: AppColors.cyan
@@ -165,7 +165,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: -footnote.height / 2
                     spacing: 22 * wideRoot.d
-                    Text {
+                    PlainText {
                         objectName: "signInHeadline"
                         width: parent.width
                         height: contentHeight
@@ -179,7 +179,7 @@ FocusScope {
                         font.weight: Font.Black
                         lineHeight: 1.04
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: model.paragraph
                         color: Qt.rgba(1, 1, 1, 0.72)
@@ -201,7 +201,7 @@ FocusScope {
                         }
                     }
                 }
-                Text {
+                PlainText {
                     id: footnote
                     anchors.bottom: parent.bottom
                     width: Math.min(intro.width, 680)
@@ -241,7 +241,7 @@ FocusScope {
                         ToolTip.text: "Back"
                         contentItem: Icon { name: "arrow_back"; size: 22 * wideRoot.d }
                     }
-                    Text {
+                    PlainText {
                         objectName: "signInCardTitle"
                         Layout.topMargin: 6 * wideRoot.d
                         text: model.cardTitle
@@ -249,7 +249,7 @@ FocusScope {
                         font.pixelSize: 34 * wideRoot.d
                         font.weight: Font.Black
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         Layout.topMargin: 8 * wideRoot.d
                         Layout.bottomMargin: 22 * wideRoot.d
@@ -304,7 +304,7 @@ FocusScope {
                 name: chip.iconName
                 size: 18 * chip.s
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.label
                 color: Qt.rgba(1, 1, 1, 0.86)
@@ -409,7 +409,7 @@ FocusScope {
                 Keys.onReturnPressed: model.openForgotPassword()
                 Keys.onEnterPressed: model.openForgotPassword()
                 background: null
-                contentItem: Text {
+                contentItem: PlainText {
                     text: forgot.text
                     color: AppColors.cyan
                     font.pixelSize: 13.5 * form.s
@@ -417,7 +417,7 @@ FocusScope {
                     font.underline: forgot.hovered || forgot.activeFocus
                 }
             }
-            Text {
+            PlainText {
                 objectName: "signInError"
                 visible: model.errorText.length > 0
                 Layout.fillWidth: true
@@ -430,7 +430,7 @@ FocusScope {
         }
     }
 
-    component FieldLabel: Text {
+    component FieldLabel: PlainText {
         property real s: 1
         color: Qt.rgba(1, 1, 1, 0.78)
         font.pixelSize: 14 * s
@@ -519,7 +519,7 @@ FocusScope {
                         color: AppColors.cyan
                         visible: input.activeFocus
                     }
-                    Text {
+                    PlainText {
                         anchors.fill: parent
                         visible: input.text.length === 0
                         text: field.hint
@@ -528,7 +528,7 @@ FocusScope {
                         elide: Text.ElideRight
                     }
                 }
-                Text {
+                PlainText {
                     objectName: field.inputName + "Mark"
                     visible: field.mark.length > 0
                     width: parent.width
@@ -555,7 +555,7 @@ FocusScope {
             visible: opacity > 0
             opacity: field.hasError ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 160 } }
-            Text {
+            PlainText {
                 id: errorLine
                 objectName: field.inputName + "Error"
                 y: 6 * field.s
@@ -582,12 +582,12 @@ FocusScope {
         Keys.onEnterPressed: model.openRegister()
         background: null
         contentItem: Row {
-            Text {
+            PlainText {
                 text: model.registerPrompt
                 color: Qt.rgba(1, 1, 1, 0.66)
                 font.pixelSize: 14 * line.s
             }
-            Text {
+            PlainText {
                 text: model.registerLabel
                 color: AppColors.cyan
                 font.pixelSize: 14 * line.s

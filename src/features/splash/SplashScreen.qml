@@ -26,7 +26,7 @@ FocusScope {
         y: model.brandTop
         width: parent.width - 2 * model.sideInset
         spacing: 10 * model.scale
-        Text {
+        PlainText {
             objectName: "splashBrand"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -36,7 +36,7 @@ FocusScope {
             font.weight: Font.Black
             font.letterSpacing: 9 * model.scale
         }
-        Text {
+        PlainText {
             objectName: "splashTagline"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -64,7 +64,7 @@ FocusScope {
             width: 34 * model.scale
             height: width
         }
-        Text {
+        PlainText {
             objectName: "restoringText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -102,7 +102,7 @@ FocusScope {
         onClicked: model.openRegister()
         Keys.onReturnPressed: model.openRegister()
         Keys.onEnterPressed: model.openRegister()
-        contentItem: Text {
+        contentItem: PlainText {
             text: registerLink.text
             color: AppColors.cyan
             font.pixelSize: 15 * model.scale
@@ -112,7 +112,7 @@ FocusScope {
         background: null
     }
 
-    Text {
+    PlainText {
         objectName: "splashFooter"
         x: model.sideInset
         y: model.footerTop

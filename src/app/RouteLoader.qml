@@ -1,0 +1,28 @@
+import QtQuick
+
+// Holds the screen of one route. Showing the same location again keeps the
+// screen as it is (no flicker, no second fetch, fields and scroll kept);
+// another path or other query arguments build the screen anew.
+Loader {
+    id: loader
+    property var route: ({})
+    property string shownKey
+
+    focus: true
+    onRouteChanged: loader.show()
+    Component.onCompleted: loader.show()
+    onLoaded: loader.item.focus = true
+
+    function show() {
+        if (!loader.route || !loader.route.qmlUrl)
+            return
+        // The stand-in for a screen not built yet takes its path alone.
+        const args = loader.route.pending ? { routePath: loader.route.path } : loader.route.arguments
+        // Arguments come from the route table in a fixed key order.
+        const key = loader.route.path + JSON.stringify(args)
+        if (loader.item && key === loader.shownKey)
+            return
+        loader.shownKey = key
+        loader.setSource(loader.route.qmlUrl, args)
+    }
+}
