@@ -7,6 +7,7 @@
 #include "app/app_env.h"
 #include "app/app_providers.h"
 #include "app/root_view.h"
+#include "app/termination_signals.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Kelvora Desktop"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    installQuitOnTerminationSignals(app);
 
     Scope rootScope;
     rootScope.overrideWith(appEnvProvider, AppEnv::fromBuildSettings());

@@ -4,31 +4,85 @@
 
 #include "app/app_providers.h"
 #include "app/device_state.h"
+#include "core/network/api_client.h"
+#include "core/network/api_error.h"
 #include "core/network/api_exception.h"
 #include "core/storage/credential_store.h"
 #include "repositories/repository_providers.h"
+
+namespace {
+
+// The server refused the token itself; anything else (no answer, a
+// time-out, a 5xx, a broken body, a failing store) says nothing about it.
+bool rejectsToken(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.statusCode() == 401 || e.statusCode() == 403;
+    } catch (const ApiError &e) {
+        return e.statusCode() == 401 || e.statusCode() == 403;
+    } catch (...) {
+    }
+    return false;
+}
+
+// Best effort: the local session is already closed, nothing waits for this.
+QCoro::Task<void> tellServerSignedOut(std::shared_ptr<AuthRepository> repository, QString token)
+{
+    try {
+        QCoro::Task<> call = repository->logout(token);
+        co_await std::move(call);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+AuthSessionState AuthController::currentSession() const
+{
+    const AuthSessionState *session = state().valuePtr();
+    return session ? *session : AuthSessionState::signedOut();
+}
 
 QCoro::Task<AuthSessionState> AuthController::build()
 {
     QPointer<AuthController> self(this);
     const AppEnv env = ref().read(appEnvProvider);
-    CredentialStore store;
+    const CredentialStore store = credentialStore();
+    // A sign-in or sign-out begun meanwhile owns the session (and the
+    // stored token) from then on; this restore must not undo it.
+    const std::uint64_t operationsAtStart = m_operations;
+    const auto overtaken = [&self, operationsAtStart] {
+        return !self || self->m_operations != operationsAtStart;
+    };
+    const auto sessionNow = [&self] {
+        return self ? self->currentSession() : AuthSessionState::signedOut();
+    };
+
+    if (env.appKey.trimmed().isEmpty()) {
+        try {
+            auto removal = store.remove();
+            co_await std::move(removal);
+        } catch (...) {
+        }
+        if (overtaken())
+            co_return sessionNow();
+        ref().controller(selectedDeviceProvider)->clear();
+        co_return AuthSessionState::signedOut();
+    }
 
     std::optional<QString> stored;
     try {
-        if (env.appKey.trimmed().isEmpty()) {
-            auto removal = store.remove();
-            co_await std::move(removal);
-        } else {
-            auto lookup = store.get();
-            stored = co_await std::move(lookup);
-        }
+        auto lookup = store.get();
+        stored = co_await std::move(lookup);
     } catch (...) {
-        // An unreadable credential store starts the program signed out, as any failed restore does.
-        stored.reset();
+        // A store that fails or does not answer is like an unreachable
+        // server: start signed out and leave the token for the next start.
+        co_return overtaken() ? sessionNow() : AuthSessionState::signedOut();
     }
-    if (!self)
-        co_return AuthSessionState::signedOut();
+    if (overtaken())
+        co_return sessionNow();
 
     const QString token = stored.value_or(QString()).trimmed();
     if (token.isEmpty()) {
@@ -36,37 +90,44 @@ QCoro::Task<AuthSessionState> AuthController::build()
         co_return AuthSessionState::signedOut();
     }
 
-    bool restored = false;
+    std::exception_ptr failure;
     AppUser account;
     try {
         auto repository = ref().read(authRepositoryProvider);
         auto fetch = repository->me(token);
         account = co_await std::move(fetch);
-        if (!self)
-            co_return AuthSessionState::signedOut();
+        if (overtaken())
+            co_return sessionNow();
         auto choose = restoreSelectedDevice(account);
         co_await std::move(choose);
-        restored = true;
     } catch (...) {
+        failure = std::current_exception();
     }
-    if (!self)
-        co_return AuthSessionState::signedOut();
-    if (restored)
+    if (overtaken())
+        co_return sessionNow();
+    if (!failure)
         co_return AuthSessionState{token, account};
+    if (!rejectsToken(failure)) {
+        // Offline, a time-out, a server error: start signed out, keep the
+        // stored token and hub so that the next start restores them.
+        co_return AuthSessionState::signedOut();
+    }
 
     try {
         auto removal = store.remove();
         co_await std::move(removal);
     } catch (...) {
     }
-    if (self)
-        ref().controller(selectedDeviceProvider)->clear();
+    if (overtaken())
+        co_return sessionNow();
+    ref().controller(selectedDeviceProvider)->clear();
     co_return AuthSessionState::signedOut();
 }
 
 QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString password)
 {
     QPointer<AuthController> self(this);
+    ++m_operations;
     setState(AsyncValue<AuthSessionState>::loading());
     try {
         auto repository = ref().read(authRepositoryProvider);
@@ -97,24 +158,16 @@ QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString pass
 QCoro::Task<void> AuthController::logout()
 {
     QPointer<AuthController> self(this);
+    ++m_operations;
     const AuthSessionState *current = state().valuePtr();
     const QString token = current ? current->token.value_or(QString()) : QString();
-    if (!token.isEmpty()) {
-        try {
-            auto repository = ref().read(authRepositoryProvider);
-            auto call = repository->logout(token);
-            co_await std::move(call);
-        } catch (...) {
-            // The local session closes whatever the server says.
-        }
-        if (!self)
-            co_return;
-    }
+    const AppEnv env = ref().read(appEnvProvider);
 
+    // Local first: a window closed right after must not leave a token that
+    // signs the user back in at the next start.
     std::exception_ptr storeFailure;
     try {
-        CredentialStore store;
-        auto removal = store.remove();
+        auto removal = credentialStore().remove();
         co_await std::move(removal);
     } catch (...) {
         storeFailure = std::current_exception();
@@ -123,6 +176,13 @@ QCoro::Task<void> AuthController::logout()
         co_return;
     ref().controller(selectedDeviceProvider)->clear();
     setState(AsyncValue<AuthSessionState>::data(AuthSessionState::signedOut()));
+
+    if (!token.isEmpty()) {
+        const int deadlineMs = static_cast<int>(m_limits.serverSignOut.count());
+        auto repository = std::make_shared<AuthRepository>(std::make_shared<ApiClient>(
+            env.appKey, env.apiBaseUrl, QString(), deadlineMs, deadlineMs, deadlineMs));
+        tellServerSignedOut(repository, token); // not awaited
+    }
     // Signed out locally either way, but a token left in the store would
     // come back at the next start: the caller must hear of it.
     if (storeFailure)
@@ -131,7 +191,7 @@ QCoro::Task<void> AuthController::logout()
 
 QCoro::Task<void> AuthController::persistToken(QString token)
 {
-    CredentialStore store;
+    const CredentialStore store = credentialStore();
     auto write = store.set(token);
     co_await std::move(write);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include <QString>
 
 #include "core/state/cells.h"
+#include "core/storage/credential_store.h"
 #include "models/auth_models.h"
 
 // The signed-in session: the token the API issued and its account.
@@ -20,18 +23,33 @@ struct AuthSessionState
     friend bool operator==(const AuthSessionState &, const AuthSessionState &) = default;
 };
 
+// The time limits of the session's own steps.
+struct SessionTimeLimits
+{
+    // Each call to the credential store.
+    std::chrono::milliseconds credentialStore = CredentialStore::kDefaultTimeLimit;
+    // The whole best-effort sign-out request to the server.
+    std::chrono::milliseconds serverSignOut{5000};
+};
+
 // Owns the session: restores a stored one at start, opens one on sign-in,
 // closes it on sign-out, keeping the stored token and the selected hub in
 // step.
+//
+// The stored token goes only when the server rejects it (401, 403) or the
+// user signs out: a restore that cannot reach the server or the credential
+// store starts signed out and leaves it for the next start.
 class AuthController : public AsyncController<AuthSessionState>
 {
     Q_OBJECT
 public:
-    AuthController() = default;
+    explicit AuthController(SessionTimeLimits limits = {}) : m_limits(limits) { }
 
     // Fails with the failed step's error (stored in the cell as well).
     QCoro::Task<AuthSessionState> signIn(QString email, QString password);
-    // Never fails because of the API: the local session always closes.
+    // Removes the stored token and closes the local session, then tells the
+    // server without waiting for it. Never fails because of the API; fails
+    // when the token could not be removed from the store.
     QCoro::Task<void> logout();
 
 protected:
@@ -40,6 +58,12 @@ protected:
 private:
     QCoro::Task<void> persistToken(QString token);
     QCoro::Task<void> restoreSelectedDevice(AppUser user);
+    CredentialStore credentialStore() const { return CredentialStore(m_limits.credentialStore); }
+    // The session as it stands, for a restore that a sign-in or sign-out overtook.
+    AuthSessionState currentSession() const;
+
+    SessionTimeLimits m_limits;
+    std::uint64_t m_operations = 0; // sign-ins and sign-outs begun
 };
 
 extern const AsyncControllerProvider<AuthController> authControllerProvider;

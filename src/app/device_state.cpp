@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/storage/preferences_error.h"
 #include "core/storage/preferences_store.h"
 
 namespace {
@@ -46,7 +47,13 @@ QCoro::Task<void> SelectedDeviceController::restoreForUser(std::optional<QString
 {
     QPointer<SelectedDeviceController> self(this);
     PreferencesStore *store = co_await PreferencesStore::instance();
-    const QString stored = store->getString(kSelectedDeviceKey).value_or(QString());
+    QString stored;
+    try {
+        stored = store->getString(kSelectedDeviceKey).value_or(QString());
+    } catch (const PreferencesError &) {
+        // A value of another type (a number, a list) counts as no choice;
+        // the choice made below replaces it.
+    }
     if (!self)
         co_return;
     setDevice(chooseDeviceForUser(stored, defaultDeviceId, devices));

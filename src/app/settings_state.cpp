@@ -114,30 +114,24 @@ QCoro::Task<void> SettingsController::persist()
     try {
         QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
         QPointer<PreferencesStore> store = co_await std::move(opening);
-        // Each write takes the state at its own moment, so the last writes of
-        // several overlapping runs carry the latest values.
         if (!self || !store)
             co_return;
-        QCoro::Task<void> write = store->setInt(QString::fromLatin1(kPollingSecondsKey), state().pollingSeconds);
-        co_await std::move(write);
-        if (!self || !store)
-            co_return;
-        write = store->setBool(QString::fromLatin1(kOfflineModeKey), state().offlineMode);
-        co_await std::move(write);
-        if (!self || !store)
-            co_return;
-        write = store->setBool(QString::fromLatin1(kAiEnabledKey), state().aiEnabled);
-        co_await std::move(write);
-        if (!self || !store)
-            co_return;
-        write = store->setString(QString::fromLatin1(kAutonomyLevelKey), autonomyLevelName(state().autonomyLevel));
-        co_await std::move(write);
-        if (!self || !store)
-            co_return;
-        write = store->setBool(QString::fromLatin1(kAdvancedModeKey), state().advancedMode);
-        co_await std::move(write);
+        // All five enter the store before any write is awaited: one failed
+        // write must not keep the others out of the store's next write (or
+        // its retry at exit). Each run takes the state at its own moment, so
+        // the last of several overlapping runs carries the latest values.
+        const SettingsState current = state();
+        QCoro::Task<void> writes[] = {
+            store->setInt(QString::fromLatin1(kPollingSecondsKey), current.pollingSeconds),
+            store->setBool(QString::fromLatin1(kOfflineModeKey), current.offlineMode),
+            store->setBool(QString::fromLatin1(kAiEnabledKey), current.aiEnabled),
+            store->setString(QString::fromLatin1(kAutonomyLevelKey), autonomyLevelName(current.autonomyLevel)),
+            store->setBool(QString::fromLatin1(kAdvancedModeKey), current.advancedMode),
+        };
+        for (QCoro::Task<void> &write : writes)
+            co_await std::move(write);
     } catch (...) {
-        // Not reported: the stored copy stays stale from the failed key on.
+        // Not reported: the store retries the write with the next change and at exit.
     }
 }
 

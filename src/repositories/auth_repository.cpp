@@ -82,10 +82,11 @@ ApiException AuthRepository::toApiException(const ApiError &error)
             if (!json::isAbsent(detail)) {
                 const QString text = json::textOf(detail).trimmed();
                 if (!text.isEmpty())
-                    return ApiException(text);
+                    return ApiException(text, error.statusCode());
             }
         }
-        return ApiException(QStringLiteral("http_") + QString::number(*error.statusCode()));
+        return ApiException(QStringLiteral("http_") + QString::number(*error.statusCode()),
+                            error.statusCode());
     }
     const QString message = error.message().value_or(QString()).trimmed();
     if (!message.isEmpty())

@@ -62,6 +62,56 @@ private:
     QTcpServer m_server;
 };
 
+// Answers every request with a 200 whose length is not declared, its body
+// written 1 MiB at a time as fast as the peer takes it, up to `total` bytes,
+// then closes. Remembers how much it had written when the peer went away.
+class UndeclaredLengthServer
+{
+public:
+    explicit UndeclaredLengthServer(qint64 total) : m_total(total)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                if (m_started)
+                    return;
+                m_started = true;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+                pump(socket);
+            });
+            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { pump(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                if (m_written < m_total)
+                    m_cutOffAt = m_written;
+                socket->deleteLater();
+            });
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    // Bytes written when the peer closed the connection early; -1 otherwise.
+    qint64 cutOffAt() const { return m_cutOffAt; }
+
+private:
+    void pump(QTcpSocket *socket)
+    {
+        static const QByteArray chunk(1024 * 1024, 'x');
+        while (m_written < m_total && socket->bytesToWrite() < 2 * chunk.size()) {
+            socket->write(chunk);
+            m_written += chunk.size();
+        }
+        if (m_written >= m_total && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    qint64 m_total;
+    qint64 m_written = 0;
+    qint64 m_cutOffAt = -1;
+    bool m_started = false;
+};
+
 QList<QByteArray> defaultHeaderNamesIn(const RecordedRequest &request)
 {
     static const QList<QByteArray> ours{"x-client-class", "x-app-key", "authorization", "content-type"};
@@ -415,6 +465,140 @@ private slots:
         const ApiResponse response = awaitTask(client.get(QStringLiteral("/x")));
 
         QCOMPARE(response.body.json().toObject().value("a").toString(), QStringLiteral("xxxx"));
+    }
+
+    void wholeRequestDeadline()
+    {
+        // One byte every 100 ms: the receive limit of 300 ms never runs out,
+        // only the deadline ends the request.
+        RecordingServer server;
+        server.respondWith(ScriptedResponse::trickle(200, QByteArray(500, ' '), 100));
+        ApiClient client(QString(), server.baseUrl(), QString(), 5000, 300, 800);
+        QElapsedTimer clock;
+        clock.start();
+
+        const auto error = errorOf<ApiError>(client.get(QStringLiteral("/x")), 5000);
+
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ApiError::Kind::ReceiveTimeout);
+        QVERIFY2(clock.elapsed() >= 760 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(error->toString().startsWith(QStringLiteral("ApiError [receive timeout]: ")),
+                 qPrintable(error->toString()));
+        QVERIFY(error->message()->contains(QStringLiteral("whole-request time limit of 800 ms")));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void bodyPastTheCapIsRefused_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("success status") << 200;
+        QTest::newRow("failure status") << 500;
+    }
+    void bodyPastTheCapIsRefused()
+    {
+        // The length declares one byte too many; the server then sends a
+        // little and goes quiet. Reading on would end in the receive limit.
+        QFETCH(int, status);
+        RecordingServer server;
+        server.respondWith(ScriptedResponse::stallBody(
+            status, QByteArray(ApiClient::kMaxResponseBodyBytes + 1, 'x'), 1024));
+        ApiClient client(QString(), server.baseUrl(), QStringLiteral("secret-token"), 5000, 5000);
+        QElapsedTimer clock;
+        clock.start();
+
+        const auto error = errorOf<ApiError>(client.get(QStringLiteral("/x")));
+
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ApiError::Kind::BadResponse);
+        QCOMPARE(error->statusCode(), std::optional<int>(status));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QString text = error->toString();
+        QVERIFY2(text.startsWith(QStringLiteral("ApiError [bad response]: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("16 MiB (16777216 bytes)")), qPrintable(text));
+        QVERIFY2(text.contains(QString::number(status)), qPrintable(text));
+        QVERIFY(error->responseBody().isNone());
+        QVERIFY(!text.contains(QStringLiteral("secret")));
+    }
+
+    void undeclaredBodyPastTheCapIsCutOff()
+    {
+        const qint64 total = 4 * ApiClient::kMaxResponseBodyBytes;
+        UndeclaredLengthServer server(total);
+        ApiClient client(QString(), server.baseUrl(), QString(), 5000, 5000);
+
+        const auto error = errorOf<ApiError>(client.get(QStringLiteral("/x")));
+
+        QVERIFY(error);
+        QCOMPARE(error->kind(), ApiError::Kind::BadResponse);
+        QCOMPARE(error->statusCode(), std::optional<int>(200));
+        QVERIFY2(error->toString().contains(QStringLiteral("16 MiB")), qPrintable(error->toString()));
+        // The client hung up long before the end.
+        QTRY_VERIFY(server.cutOffAt() >= 0);
+        qInfo("server had written %lld MiB when the client hung up", server.cutOffAt() / (1024 * 1024));
+        QVERIFY(server.cutOffAt() < total / 2);
+    }
+
+    void bodyAtTheCapIsAccepted()
+    {
+        RecordingServer server;
+        server.respondWith(ScriptedResponse::raw(200, QByteArray(ApiClient::kMaxResponseBodyBytes, 'a')));
+        ApiClient client(QString(), server.baseUrl());
+
+        const ApiResponse response = awaitTask(client.get(QStringLiteral("/x")));
+
+        QCOMPARE(response.body.text().size(), ApiClient::kMaxResponseBodyBytes);
+    }
+
+    void dotSegmentIsRefusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("segment");
+        QTest::newRow("dot") << "/v1/app/devices/./summary" << ".";
+        QTest::newRow("two dots") << "/v1/app/devices/../summary" << "..";
+        QTest::newRow("encoded dot") << "/v1/app/devices/%2e/summary" << ".";
+        QTest::newRow("encoded two dots") << "/v1/app/devices/%2E%2e/summary" << "..";
+        QTest::newRow("half encoded") << "/v1/app/devices/.%2E/control" << "..";
+        QTest::newRow("last segment") << "/v1/app/devices/.." << "..";
+    }
+    void dotSegmentIsRefusedBeforeAnyRequest()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, segment);
+        RecordingServer server;
+        ApiClient client(QStringLiteral("k1"), server.baseUrl(), QStringLiteral("t1"));
+
+        const auto getError = errorOf<ApiError>(client.get(path));
+        const auto postError = errorOf<ApiError>(client.post(path, QJsonObject{{"a", 1}}));
+
+        for (const auto &error : {getError, postError}) {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), ApiError::Kind::Unknown);
+            QVERIFY(!error->statusCode());
+            QVERIFY2(error->message()->contains(QLatin1Char('"') + segment + QLatin1Char('"')),
+                     qPrintable(*error->message()));
+            QVERIFY2(error->message()->contains(QStringLiteral("not sent")), qPrintable(*error->message()));
+        }
+        QTest::qWait(50);
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void dotsWithinASegmentAreSent_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("three dots") << "/v1/app/devices/.../summary";
+        QTest::newRow("dots inside") << "/v1/app/devices/a..b/summary";
+        QTest::newRow("leading dot") << "/v1/app/devices/.hub/summary";
+        QTest::newRow("encoded percent before 2E") << "/v1/app/devices/%252E/summary";
+    }
+    void dotsWithinASegmentAreSent()
+    {
+        QFETCH(QString, path);
+        RecordingServer server;
+        ApiClient client(QString(), server.baseUrl());
+
+        awaitTask(client.get(path));
+
+        QCOMPARE(server.lastRequest().path, path.toUtf8());
     }
 
     void unansweredConnectIsConnectionTimeout()

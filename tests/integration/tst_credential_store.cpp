@@ -6,8 +6,12 @@
 #include "core/storage/credential_store.h"
 #include "core/storage/credential_store_error.h"
 #include "support/await_task.h"
+#include "support/silent_secret_service.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+
+using namespace std::chrono_literals;
 
 class TestCredentialStore : public QObject
 {
@@ -15,7 +19,7 @@ class TestCredentialStore : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS") && !isChild())
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS") && !isChild() && !isSilentChild())
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
     }
 
@@ -28,7 +32,7 @@ private slots:
     }
     void setGetRemove()
     {
-        if (isChild())
+        if (isChild() || isSilentChild())
             QSKIP("child run");
         QFETCH(QString, token);
         const CredentialStore store;
@@ -49,7 +53,7 @@ private slots:
 
     void entriesAreSeparateByKey()
     {
-        if (isChild())
+        if (isChild() || isSilentChild())
             QSKIP("child run");
         const CredentialStore token;
         const CredentialStore other(CredentialStore::serviceName, QStringLiteral("kv_desktop_other"));
@@ -64,7 +68,7 @@ private slots:
     // plain file instead. Runs this program again without a session bus.
     void noBackendIsAnError()
     {
-        if (isChild())
+        if (isChild() || isSilentChild())
             QSKIP("child run");
         const QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -102,8 +106,58 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(store.remove()));
     }
 
+    // A store that never answers (a locked keyring waiting on a prompt)
+    // fails each call with its own error once the time limit has passed.
+    // Runs this program again on a bus of its own, where the Secret Service
+    // takes every call and answers none.
+    void unansweredCallsTimeOut()
+    {
+        if (isChild() || isSilentChild())
+            QSKIP("child run");
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KV_SILENT_SECRETS_CHILD"), QStringLiteral("1"));
+        const ChildRun run = runInPrivateBus(QStringLiteral("childWithSilentStore"), env);
+        QVERIFY2(run.finished, run.output.constData());
+        QVERIFY2(run.exitCode == 0, run.output.constData());
+        QVERIFY2(run.output.contains("PASS   : TestCredentialStore::childWithSilentStore()"),
+                 run.output.constData());
+    }
+
+    void childWithSilentStore()
+    {
+        if (!isSilentChild())
+            QSKIP("runs only as the child of unansweredCallsTimeOut");
+        SilentSecretService service;
+        QVERIFY(service.start());
+        const CredentialStore store(300ms);
+        // A call that waits past every limit would hold this child for ever.
+        QTimer::singleShot(20000, this, [] { qFatal("a credential store call outlived its time limit"); });
+
+        const auto failsInTime = [&](auto task, const char *operation) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                awaitTask(std::move(task));
+                QFAIL("the call succeeded");
+            } catch (const CredentialStoreTimeout &timeout) {
+                const QString text = QString::fromStdString(timeout.what());
+                QVERIFY2(text.contains(QStringLiteral("time limit of 300 ms")), qPrintable(text));
+                QVERIFY2(text.contains(QLatin1String(operation)), qPrintable(text));
+                QVERIFY(!text.contains(QStringLiteral("must-not-be-stored")));
+            }
+            QVERIFY2(clock.elapsed() >= 280 && clock.elapsed() < 3000,
+                     qPrintable(QString::number(clock.elapsed())));
+        };
+        failsInTime(store.get(), "read");
+        failsInTime(store.set(QStringLiteral("must-not-be-stored")), "store");
+        failsInTime(store.remove(), "remove");
+        // It was the silent service that held them up, not a missing one.
+        QVERIFY2(!service.calls().isEmpty(), "the store never called the Secret Service");
+    }
+
 private:
     static bool isChild() { return !qEnvironmentVariableIsEmpty("KV_CREDENTIAL_CHILD"); }
+    static bool isSilentChild() { return !qEnvironmentVariableIsEmpty("KV_SILENT_SECRETS_CHILD"); }
 };
 
 QTEST_GUILESS_MAIN(TestCredentialStore)

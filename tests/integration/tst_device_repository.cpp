@@ -130,6 +130,8 @@ private slots:
         QTest::newRow("query and fragment marks") << "a?b#c" << QByteArray("a%3Fb%23c");
         QTest::newRow("percent and plus") << "50%+1" << QByteArray("50%25%2B1");
         QTest::newRow("dots inside") << "a..b" << QByteArray("a..b");
+        QTest::newRow("three dots") << "..." << QByteArray("...");
+        QTest::newRow("encoded dot as text") << "%2E" << QByteArray("%252E");
         QTest::newRow("non-ascii") << "hüb" << QByteArray("h%C3%BCb");
     }
     void hubIdIsOnePercentEncodedSegment()
@@ -144,6 +146,32 @@ private slots:
         awaitTask(repository.setControl(deviceId, QJsonObject()));
 
         QCOMPARE(server.lastRequest().path, "/v1/app/devices/" + segment + "/control");
+    }
+
+    void dotHubIdIsRefusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("two dots") << "..";
+    }
+    void dotHubIdIsRefusedBeforeAnyRequest()
+    {
+        // Sent, "/v1/app/devices/../summary" would reach "/v1/app/summary".
+        QFETCH(QString, deviceId);
+        RecordingServer server;
+        DeviceRepository repository(clientFor(server.baseUrl()));
+
+        const auto summaryError = errorOf<ApiError>(repository.fetchSummary(deviceId));
+        const auto controlError = errorOf<ApiError>(repository.setControl(deviceId, QJsonObject{{"mode", "auto"}}));
+
+        for (const auto &error : {summaryError, controlError}) {
+            QVERIFY(error);
+            QVERIFY(!error->statusCode());
+            QVERIFY2(error->toString().contains(QStringLiteral("\"") + deviceId + QStringLiteral("\" segment")),
+                     qPrintable(error->toString()));
+        }
+        QTest::qWait(50);
+        QVERIFY(server.requests().isEmpty());
     }
 
     void noTokenNoAuthorization()

@@ -248,6 +248,77 @@ private slots:
         QCOMPARE(store.getInt(QStringLiteral("k")), 1); // still visible in this run
     }
 
+    // The write fails because a folder stands where the file must go (root
+    // writes to read-only folders, so a blocker is the portable way).
+    void failedWriteIsRetried_data()
+    {
+        QTest::addColumn<bool>("atExit");
+        QTest::newRow("with the next change") << false;
+        QTest::newRow("when the store goes, at exit") << true;
+    }
+    void failedWriteIsRetried()
+    {
+        QFETCH(bool, atExit);
+        auto store = std::make_unique<PreferencesStore>(m_path);
+        awaitTask(store->setBool(QStringLiteral("kv_desktop_ai_enabled"), false));
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkpath(m_path + QStringLiteral("/blocker")));
+
+        QVERIFY_THROWS_EXCEPTION(PreferencesError,
+                                 awaitTask(store->setInt(QStringLiteral("kv_desktop_polling_seconds"), 7)));
+        QVERIFY(QFileInfo(m_path).isDir());
+        QVERIFY(QDir(m_path).removeRecursively()); // writes can succeed again
+
+        if (atExit)
+            store.reset();
+        else
+            awaitTask(store->setString(QStringLiteral("kv_desktop_autonomy_level"), QStringLiteral("advisoryOnly")));
+
+        PreferencesStore reopened(m_path);
+        QCOMPARE(reopened.getInt(QStringLiteral("kv_desktop_polling_seconds")), 7);
+        QCOMPARE(reopened.getBool(QStringLiteral("kv_desktop_ai_enabled")), false);
+        if (!atExit)
+            QCOMPARE(reopened.getString(QStringLiteral("kv_desktop_autonomy_level")), QStringLiteral("advisoryOnly"));
+    }
+
+    void lastingWriteFailureIsLoggedOnce()
+    {
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type == QtWarningMsg)
+                    warnings << message;
+            });
+        {
+            PreferencesStore store(m_path);
+            QVERIFY(QDir().mkpath(m_path)); // in the way from the first write on
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY_THROWS_EXCEPTION(PreferencesError,
+                                         awaitTask(store.setString(QStringLiteral("kv_desktop_selected_device"),
+                                                                   QStringLiteral("hub-secret-%1").arg(i))));
+            }
+        } // and once more at exit
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QDir::toNativeSeparators(m_path)), qPrintable(warnings.first()));
+        QVERIFY2(!warnings.first().contains(QStringLiteral("hub-secret")), qPrintable(warnings.first()));
+    }
+
+    void flushWritesWhatIsPendingAtOnce()
+    {
+        PreferencesStore store(m_path);
+        auto pending = store.setInt(QStringLiteral("kv_desktop_polling_seconds"), 9);
+        QVERIFY(!QFile::exists(m_path)); // coalesced: not yet written
+
+        store.flush();
+
+        PreferencesStore reopened(m_path);
+        QCOMPARE(reopened.getInt(QStringLiteral("kv_desktop_polling_seconds")), 9);
+        awaitTask(std::move(pending)); // and the change's task completes
+    }
+
     void sharedInstanceLivesInTheAppDataFolder()
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));

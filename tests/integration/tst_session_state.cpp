@@ -10,7 +10,14 @@
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
 #include "repositories/repository_providers.h"
+#include "silent_secret_service.h"
 #include "task_helpers.h"
+
+#include <QElapsedTimer>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
 
@@ -20,6 +27,11 @@ QJsonObject account(const QJsonValue &defaultId, const QJsonArray &devices)
 {
     return QJsonObject{{"id", 7}, {"email", "owner@kelvora.example"},
                        {"default_device_id", defaultId}, {"devices", devices}};
+}
+
+bool isSilentChild()
+{
+    return !qEnvironmentVariableIsEmpty("KV_SILENT_SECRETS_CHILD");
 }
 
 } // namespace
@@ -40,6 +52,21 @@ class TestSessionState : public QObject
         m_scope = std::make_unique<Scope>();
         m_scope->overrideWith(appEnvProvider,
                               AppEnv{baseUrl.isEmpty() ? m_server->baseUrl() : baseUrl, appKey});
+    }
+    // Another start of the program: a new scope and the preferences loaded anew.
+    void restart(QString baseUrl = {})
+    {
+        m_scope.reset();
+        PreferencesStore::resetInstance();
+        makeScope(QStringLiteral("app-key"), baseUrl);
+    }
+    void writePreferencesFile(const QByteArray &json)
+    {
+        const QString path = PreferencesStore::defaultFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
     }
     std::optional<QString> storedToken() { return awaitTask(m_credentials.get()); }
     void storeToken(const QString &token) { awaitTask(m_credentials.set(token)); }
@@ -70,15 +97,18 @@ private slots:
         m_dataDir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
         PreferencesStore::resetInstance();
-        awaitTask(m_credentials.remove());
+        if (!isSilentChild())
+            awaitTask(m_credentials.remove());
         m_server = std::make_unique<RecordingServer>();
     }
 
     void cleanup()
     {
+        m_server.reset();
         m_scope.reset();
         PreferencesStore::resetInstance();
-        awaitTask(m_credentials.remove());
+        if (!isSilentChild())
+            awaitTask(m_credentials.remove());
     }
 
     void chooseDeviceForUser_data()
@@ -145,6 +175,129 @@ private slots:
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(hub(), QString());
         QTRY_COMPARE(storedHub(), std::nullopt);
+    }
+
+    // Only a server that refuses the token (401, 403) costs the stored
+    // session; after anything else the next start restores it.
+    void restoreRemovesTokenOnlyWhenRejected_data()
+    {
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::addColumn<bool>("serverDown");
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("401") << ScriptedResponse::json(401, QJsonObject{{"detail", "session_not_found"}}) << false << true;
+        QTest::newRow("403") << ScriptedResponse::json(403, QJsonObject()) << false << true;
+        QTest::newRow("503") << ScriptedResponse::json(503, QJsonObject{{"detail", "maintenance"}}) << false << false;
+        QTest::newRow("500 without body") << ScriptedResponse::raw(500, QByteArray()) << false << false;
+        QTest::newRow("404") << ScriptedResponse::json(404, QJsonObject()) << false << false;
+        QTest::newRow("time-out") << ScriptedResponse::neverAnswer() << false << false;
+        QTest::newRow("body not an object") << ScriptedResponse::json(200, QJsonArray{1}) << false << false;
+        QTest::newRow("unreachable") << ScriptedResponse() << true << false;
+    }
+    void restoreRemovesTokenOnlyWhenRejected()
+    {
+        QFETCH(ScriptedResponse, answer);
+        QFETCH(bool, serverDown);
+        QFETCH(bool, rejected);
+        storeToken("tok-1");
+        storeHub("B");
+        m_server->respondWith(answer);
+        const QString baseUrl = serverDown
+            ? QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort())
+            : m_server->baseUrl();
+        makeScope(QStringLiteral("app-key"), baseUrl);
+        // Short limits, so the time-out row ends quickly.
+        m_scope->overrideWith(authRepositoryProvider,
+                              std::make_shared<AuthRepository>(std::make_shared<ApiClient>(
+                                  QStringLiteral("app-key"), baseUrl, QString(), 2000, 300, 1000)));
+
+        const AsyncValue<AuthSessionState> value = restored();
+
+        QVERIFY(value.hasData());
+        QVERIFY(!value.value().isAuthenticated()); // sign-in shows, as before
+        QCOMPARE(hub(), QString());
+        if (rejected) {
+            QCOMPARE(storedToken(), std::nullopt);
+            QTRY_COMPARE(storedHub(), std::nullopt);
+            return;
+        }
+        QCOMPARE(storedToken(), std::optional<QString>("tok-1"));
+        QTest::qWait(50); // a removal of the hub would have been written by now
+        QCOMPARE(storedHub(), std::optional<QString>("B"));
+
+        // The next start, with the server well again, restores the session.
+        m_server->respondWith(ScriptedResponse::json(200, QJsonObject{{"user", account("A", {"A", "B"})}}));
+        restart();
+        const AsyncValue<AuthSessionState> again = restored();
+        QVERIFY(again.hasData());
+        QVERIFY(again.value().isAuthenticated());
+        QCOMPARE(again.value().token, std::optional<QString>("tok-1"));
+        QCOMPARE(hub(), QString("B"));
+    }
+
+    void overtakenRestoreKeepsTheNewerSession()
+    {
+        // The stored token is refused, but only after the user has signed in
+        // anew: the new token and session must survive the late answer.
+        storeToken("old-token");
+        m_server->setHandler([](const RecordedRequest &request) {
+            if (request.path.endsWith("/auth/me"))
+                return ScriptedResponse::json(401, QJsonObject{{"detail", "session_not_found"}}).after(500);
+            return ScriptedResponse::json(
+                200, QJsonObject{{"token", "new-token"}, {"user", account("B", {"A", "B"})}});
+        });
+        makeScope();
+        auto sub = m_scope->watch(authControllerProvider, [] {});
+        QTRY_COMPARE(m_server->requests().size(), 1); // the restore waits for /auth/me
+
+        const AuthSessionState session =
+            awaitTask(m_scope->controller(authControllerProvider)->signIn("owner@kelvora.example", "pw"));
+        QVERIFY(session.isAuthenticated());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 3000);
+        QTest::qWait(200); // the restore has handled its 401
+
+        QCOMPARE(storedToken(), std::optional<QString>("new-token"));
+        const AsyncValue<AuthSessionState> value = m_scope->read(authControllerProvider);
+        QVERIFY(value.hasData());
+        QCOMPARE(value.value().token, std::optional<QString>("new-token"));
+        QCOMPARE(hub(), QString("B"));
+        QCOMPARE(storedHub(), std::optional<QString>("B"));
+    }
+
+    // A stored hub choice of the wrong type counts as none: the session is
+    // restored and the choice made for the account replaces it. A setting of
+    // the wrong type beside it plays no part in the restore.
+    void wrongTypedStoredHubDoesNotCostTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("preferences");
+        QTest::addColumn<QJsonArray>("devices");
+        QTest::addColumn<QString>("expectedHub");
+        QTest::newRow("number") << QByteArray(R"({"kv_desktop_selected_device": 42})")
+                                << QJsonArray{"A", "B"} << "A";
+        QTest::newRow("list") << QByteArray(R"({"kv_desktop_selected_device": ["B"]})")
+                              << QJsonArray{"A", "B"} << "A";
+        QTest::newRow("object, account without hubs")
+            << QByteArray(R"({"kv_desktop_selected_device": {"id": "B"}})") << QJsonArray{} << "";
+        QTest::newRow("wrong-typed setting beside a good choice")
+            << QByteArray(R"({"kv_desktop_selected_device": "B", "kv_desktop_polling_seconds": "fast"})")
+            << QJsonArray{"A", "B"} << "B";
+    }
+    void wrongTypedStoredHubDoesNotCostTheSession()
+    {
+        QFETCH(QByteArray, preferences);
+        QFETCH(QJsonArray, devices);
+        QFETCH(QString, expectedHub);
+        writePreferencesFile(preferences);
+        storeToken("tok-1");
+        m_server->respondWith(ScriptedResponse::json(200, QJsonObject{{"user", account(QJsonValue(), devices)}}));
+        makeScope();
+
+        const AsyncValue<AuthSessionState> value = restored();
+
+        QVERIFY(value.hasData());
+        QVERIFY(value.value().isAuthenticated());
+        QCOMPARE(storedToken(), std::optional<QString>("tok-1"));
+        QCOMPARE(hub(), expectedHub);
+        QTRY_COMPARE(storedHub(), expectedHub.isEmpty() ? std::nullopt : std::optional(expectedHub));
     }
 
     void restoreWithoutUsableToken_data()
@@ -247,6 +400,49 @@ private slots:
         QCOMPARE(hub(), QString());
     }
 
+    // The token leaves the store and the session closes before the server
+    // hears of it; logout() does not wait for the server at all.
+    void signOutIsLocalFirstAndQuick_data()
+    {
+        QTest::addColumn<ScriptedResponse>("answer");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("server never answers") << ScriptedResponse::neverAnswer() << false;
+        QTest::newRow("server slow, then fine") << ScriptedResponse::json(200, QJsonObject()).after(3000) << false;
+        QTest::newRow("server error") << ScriptedResponse::json(500, QJsonObject()) << false;
+        QTest::newRow("server down") << ScriptedResponse() << true;
+    }
+    void signOutIsLocalFirstAndQuick()
+    {
+        QFETCH(ScriptedResponse, answer);
+        QFETCH(bool, serverDown);
+        storeToken("tok-3");
+        m_server->respondWith(ScriptedResponse::json(200, QJsonObject{{"user", account("A", {"A"})}}));
+        makeScope();
+        QVERIFY(restored().value().isAuthenticated());
+        std::optional<bool> signedOutWhenServerHeard;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (request.path.endsWith("/auth/logout"))
+                signedOutWhenServerHeard = !m_scope->read(authControllerProvider).value().isAuthenticated();
+            return answer;
+        });
+        if (serverDown)
+            m_server.reset();
+        QElapsedTimer clock;
+        clock.start();
+
+        awaitTask(m_scope->controller(authControllerProvider)->logout());
+
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!m_scope->read(authControllerProvider).value().isAuthenticated());
+        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(hub(), QString());
+        if (serverDown)
+            return;
+        QTRY_VERIFY(signedOutWhenServerHeard.has_value()); // still told, best effort
+        QVERIFY(*signedOutWhenServerHeard);
+        QCOMPARE(m_server->lastRequest().header("Authorization"), QByteArray("Bearer tok-3"));
+    }
+
     void logoutWithServerDownStillSignsOut()
     {
         storeToken("tok-3");
@@ -260,6 +456,48 @@ private slots:
         QVERIFY(!value.value().isAuthenticated());
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(hub(), QString());
+    }
+
+    // A credential store that never answers holds up the start no longer
+    // than its time limit; the program then starts signed out, as when the
+    // server cannot be reached. Runs this program again on a bus of its own
+    // whose Secret Service takes every call and answers none.
+    void restoreWithSilentCredentialStoreStartsSignedOut()
+    {
+        if (isSilentChild())
+            QSKIP("child run");
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KV_SILENT_SECRETS_CHILD"), QStringLiteral("1"));
+        const ChildRun run = runInPrivateBus(QStringLiteral("childRestoreWithSilentStore"), env);
+        QVERIFY2(run.finished, run.output.constData());
+        QVERIFY2(run.exitCode == 0, run.output.constData());
+        QVERIFY2(run.output.contains("PASS   : TestSessionState::childRestoreWithSilentStore()"),
+                 run.output.constData());
+    }
+
+    void childRestoreWithSilentStore()
+    {
+        if (!isSilentChild())
+            QSKIP("runs only as the child of restoreWithSilentCredentialStoreStartsSignedOut");
+        SilentSecretService service;
+        QVERIFY(service.start());
+        storeHub("B");
+        makeScope();
+        m_scope->overrideWithFactory(authControllerProvider, [](Ref &) {
+            return std::make_unique<AuthController>(SessionTimeLimits{.credentialStore = 300ms});
+        });
+        QElapsedTimer clock;
+        clock.start();
+
+        const AsyncValue<AuthSessionState> value = restored();
+
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(value.hasData());
+        QVERIFY(!value.value().isAuthenticated());
+        QVERIFY(!service.calls().isEmpty()); // the store was asked, and stayed silent
+        QCOMPARE(m_server->requests().size(), 0);
+        QTest::qWait(50);
+        QCOMPARE(storedHub(), std::optional<QString>("B")); // left for the next start
     }
 };
 

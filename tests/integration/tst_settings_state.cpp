@@ -206,6 +206,28 @@ private slots:
         QTRY_COMPARE(scope.read(transakSetupProvider), true);
     }
 
+    void changeWhileWritesFailReachesTheFileAtExit()
+    {
+        // A folder where the file must go makes every write fail.
+        store();
+        const QString path = PreferencesStore::defaultFilePath();
+        QVERIFY(QDir().mkpath(path));
+        {
+            Scope scope;
+            auto watch = scope.watch(settingsProvider, [] { });
+            // The last of the five keys: every key before it fails to write.
+            scope.controller(settingsProvider)->toggleAdvancedMode();
+            QTest::qWait(50);
+            QVERIFY(QFileInfo(path).isDir());
+        }
+        QVERIFY(QDir(path).removeRecursively());
+        restart(); // the exit: the store tries once more
+
+        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true},
+                                   {kAutonomy, "confirmBeforeAction"}, {kAdvanced, true}};
+        QCOMPARE(fileContents(), expected);
+    }
+
     void wrongTypeInTheStoreLeavesTheDefaults()
     {
         awaitTask(store()->setString(kPolling, QStringLiteral("ten")));

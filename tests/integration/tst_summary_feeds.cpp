@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "app/app_providers.h"
@@ -12,9 +13,11 @@
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/feed_pauses.h"
 #include "app/providers/rwa_providers.h"
+#include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
+#include "repositories/repository_providers.h"
 
 using namespace std::chrono_literals;
 
@@ -303,6 +306,52 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(only(m_server->requests(), isRwaRequest).size(), rwaRequests);
         QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), latencyBefore);
+    }
+
+    void trickledFetchEndsAtTheDeadlineAndTheNextRunStartsAtOnce()
+    {
+        // One byte every 100 ms: each piece is inside the receive limit, so
+        // only the whole-request deadline ends the fetch, and the single-flight
+        // feed with it.
+        bool trickle = true;
+        m_server->setHandler([&trickle](const RecordedRequest &request) {
+            if (trickle && isSummaryRequest(request))
+                return ScriptedResponse::trickle(200, QByteArray(2000, ' '), 100);
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{10s, 15s});
+        m_scope->overrideWith(deviceRepositoryProvider,
+                              std::make_shared<DeviceRepository>(std::make_shared<ApiClient>(
+                                  QStringLiteral("app-key"), m_server->baseUrl(), QStringLiteral("tok-1"),
+                                  2000, 300, 800)));
+        m_scope->set(dashboardApiLatencyMsProvider, 230); // from an earlier poll
+        selectHub(QStringLiteral("hub-1"));
+        QElapsedTimer clock;
+        clock.start();
+        auto summary = m_scope->watch(dashboardSummaryProvider, [] { });
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasError(), 5000);
+        const qint64 failedAfter = clock.elapsed();
+        QVERIFY2(failedAfter >= 760 && failedAfter < 2500, qPrintable(QString::number(failedAfter)));
+        try {
+            std::rethrow_exception(m_scope->read(dashboardSummaryProvider).error());
+        } catch (const ApiError &error) {
+            QCOMPARE(error.kind(), ApiError::Kind::ReceiveTimeout);
+            QVERIFY2(error.toString().contains(QStringLiteral("whole-request time limit of 800 ms")),
+                     qPrintable(error.toString()));
+        }
+        QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), std::nullopt);
+
+        // A pull-to-refresh: the next run asks at once and gets its summary.
+        trickle = false;
+        const qint64 refreshedAt = m_server->elapsedMs();
+        m_scope->invalidate(dashboardSummaryStreamProvider);
+        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 2, 1000);
+        const qint64 startedAfter = only(m_server->requests(), isSummaryRequest).last().receivedAtMs - refreshedAt;
+        QVERIFY2(startedAfter < 300, qPrintable(QString::number(startedAfter)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
+        QCOMPARE(statusOf(m_scope->read(dashboardSummaryProvider)), QStringLiteral("online-hub-1"));
+        logTimeline(m_server->requests());
     }
 
     void hubChangeMidFetchDiscardsTheOldAnswer()

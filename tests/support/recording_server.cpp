@@ -87,6 +87,14 @@ ScriptedResponse ScriptedResponse::hangup()
     return response;
 }
 
+ScriptedResponse ScriptedResponse::trickle(int status, QByteArray body, int everyMs)
+{
+    ScriptedResponse response = raw(status, std::move(body), "application/json");
+    response.mode = Mode::Trickle;
+    response.trickleMs = everyMs;
+    return response;
+}
+
 RecordingServer::RecordingServer()
 {
     respondWith(ScriptedResponse::json(200, QJsonObject()));
@@ -216,6 +224,22 @@ void RecordingServer::answer(QTcpSocket *socket, qsizetype index, const Scripted
     if (response.mode == ScriptedResponse::Mode::StallBody) {
         socket->write(head + response.body.left(response.stallAfter));
         *silent = true;
+        return;
+    }
+    if (response.mode == ScriptedResponse::Mode::Trickle) {
+        socket->write(head);
+        *silent = true; // nothing else on this connection until the body is through
+        auto *ticker = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(ticker, &QTimer::timeout, socket, [socket, ticker, sent, silent, response] {
+            if (*sent < response.body.size())
+                socket->write(response.body.mid((*sent)++, 1));
+            if (*sent >= response.body.size()) {
+                ticker->deleteLater();
+                *silent = false;
+            }
+        });
+        ticker->start(response.trickleMs);
         return;
     }
     socket->write(head + response.body);

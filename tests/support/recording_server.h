@@ -54,6 +54,7 @@ struct ScriptedResponse
         NeverAnswer, // read the request, then stay silent with the connection open
         StallBody,   // status, headers and the first `stallAfter` body bytes, then silence
         Hangup,      // close the connection without answering
+        Trickle,     // status and headers, then the body one byte every `trickleMs`
     };
 
     int status = 200;
@@ -62,6 +63,7 @@ struct ScriptedResponse
     Mode mode = Mode::Answer;
     qsizetype stallAfter = 0;
     int delayMs = 0; // a slow server: act on the request only after this long
+    int trickleMs = 0;
 
     ScriptedResponse after(int milliseconds) const
     {
@@ -77,6 +79,7 @@ struct ScriptedResponse
     static ScriptedResponse neverAnswer();
     static ScriptedResponse stallBody(int status, QByteArray body, qsizetype sentBytes);
     static ScriptedResponse hangup();
+    static ScriptedResponse trickle(int status, QByteArray body, int everyMs);
 };
 
 class RecordingServer

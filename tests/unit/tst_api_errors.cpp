@@ -95,6 +95,8 @@ private slots:
                              message, status, body);
 
         QCOMPARE(AuthRepository::toApiException(error).message(), expected);
+        // Kept beside the code so a restore can tell a rejected token.
+        QCOMPARE(AuthRepository::toApiException(error).statusCode(), status);
         try {
             AuthRepository::throwApiError(error);
             QFAIL("throwApiError returned");

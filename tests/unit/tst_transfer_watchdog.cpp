@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QNetworkReply>
 
 #include "core/network/transfer_watchdog.h"
@@ -23,6 +24,11 @@ public:
         setFinished(true);
         emit errorOccurred(OperationCanceledError);
         emit finished();
+    }
+    void declareLength(qint64 bytes)
+    {
+        setHeader(QNetworkRequest::ContentLengthHeader, bytes);
+        emit metaDataChanged();
     }
     void finishNormally()
     {
@@ -106,6 +112,49 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(watchdog->expired(), TransferWatchdog::Limit::None);
         QCOMPARE(reply.aborts, 0);
+    }
+
+    void deadlineRunsWhateverArrives()
+    {
+        FakeReply reply;
+        auto *watchdog = new TransferWatchdog(&reply, 100, 200, 500);
+        emit reply.requestSent();
+        QElapsedTimer clock;
+        clock.start();
+        while (watchdog->expired() == TransferWatchdog::Limit::None && clock.elapsed() < 3000) {
+            QTest::qWait(50);
+            emit reply.downloadProgress(clock.elapsed(), -1); // a byte now and then
+        }
+        QCOMPARE(watchdog->expired(), TransferWatchdog::Limit::Deadline);
+        QVERIFY2(clock.elapsed() >= 470 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(reply.aborts, 1);
+    }
+
+    void bodySizeLimit_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<TransferWatchdog::Limit>("expected");
+        // Limit 1000 bytes.
+        QTest::newRow("declared, one past") << 0 << qint64(1001) << TransferWatchdog::Limit::BodySize;
+        QTest::newRow("declared, exactly") << 0 << qint64(1000) << TransferWatchdog::Limit::None;
+        QTest::newRow("received, one past") << 1 << qint64(1001) << TransferWatchdog::Limit::BodySize;
+        QTest::newRow("received, exactly") << 1 << qint64(1000) << TransferWatchdog::Limit::None;
+    }
+    void bodySizeLimit()
+    {
+        QFETCH(int, how);
+        QFETCH(qint64, bytes);
+        QFETCH(TransferWatchdog::Limit, expected);
+        FakeReply reply;
+        auto *watchdog = new TransferWatchdog(&reply, 0, 0, 0, 1000);
+        emit reply.requestSent();
+        if (how == 0)
+            reply.declareLength(bytes);
+        else
+            emit reply.downloadProgress(bytes, -1);
+        QCOMPARE(watchdog->expired(), expected); // at once, not after a wait
+        QCOMPARE(reply.aborts, expected == TransferWatchdog::Limit::None ? 0 : 1);
     }
 
     void zeroMeansNoLimit()

@@ -66,7 +66,7 @@ QString statusMessage(int status)
 // The failure a finished reply stands for, or none for a 2xx answer that
 // arrived whole.
 std::optional<ApiError> failureOf(QNetworkReply *reply, TransferWatchdog::Limit expired,
-                                  int connectTimeoutMs, int receiveTimeoutMs)
+                                  int connectTimeoutMs, int receiveTimeoutMs, int deadlineMs)
 {
     using Kind = ApiError::Kind;
     const QNetworkReply::NetworkError error = reply->error();
@@ -85,6 +85,19 @@ std::optional<ApiError> failureOf(QNetworkReply *reply, TransferWatchdog::Limit 
                         QStringLiteral("No response data arrived within the receive time limit "
                                        "of %1 ms, so the request was aborted.")
                             .arg(receiveTimeoutMs));
+    case TransferWatchdog::Limit::Deadline:
+        return ApiError(Kind::ReceiveTimeout,
+                        QStringLiteral("The response did not complete within the whole-request "
+                                       "time limit of %1 ms, so the request was aborted.")
+                            .arg(deadlineMs));
+    case TransferWatchdog::Limit::BodySize:
+        return ApiError(Kind::BadResponse,
+                        statusMessage(status.value_or(0))
+                            + QStringLiteral(" Its body is larger than the limit of %1 MiB (%2 bytes), "
+                                             "so the request was aborted.")
+                                  .arg(ApiClient::kMaxResponseBodyBytes / (1024 * 1024))
+                                  .arg(ApiClient::kMaxResponseBodyBytes),
+                        status);
     case TransferWatchdog::Limit::None:
         break;
     }
@@ -134,17 +147,19 @@ std::optional<ApiError> failureOf(QNetworkReply *reply, TransferWatchdog::Limit 
 // request survives the ApiClient that started it.
 QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
                                  QNetworkRequest request, std::optional<QByteArray> postPayload,
-                                 int connectTimeoutMs, int receiveTimeoutMs)
+                                 int connectTimeoutMs, int receiveTimeoutMs, int deadlineMs)
 {
     QNetworkReply *reply =
         postPayload ? manager->post(request, *postPayload) : manager->get(request);
     // Deferred: the coroutine may end inside one of the reply's signals.
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
-    const auto *watchdog = new TransferWatchdog(reply, connectTimeoutMs, receiveTimeoutMs);
+    const auto *watchdog = new TransferWatchdog(reply, connectTimeoutMs, receiveTimeoutMs, deadlineMs,
+                                                ApiClient::kMaxResponseBodyBytes);
 
     co_await reply;
 
-    if (auto failure = failureOf(reply, watchdog->expired(), connectTimeoutMs, receiveTimeoutMs))
+    if (auto failure =
+            failureOf(reply, watchdog->expired(), connectTimeoutMs, receiveTimeoutMs, deadlineMs))
         throw *failure;
 
     ApiResponse response;
@@ -154,14 +169,33 @@ QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
     co_return response;
 }
 
+// The first "." or ".." segment of a request path, percent-decoded; empty
+// when there is none.
+QString dotSegmentOf(const QString &path)
+{
+    for (const QString &segment : path.split(QLatin1Char('/'))) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return decoded;
+    }
+    return {};
+}
+
+QCoro::Task<ApiResponse> refuse(ApiError error)
+{
+    throw error;
+    co_return ApiResponse{};
+}
+
 } // namespace
 
 ApiClient::ApiClient(QString appKey, QString baseUrl, QString bearerToken, int connectTimeoutMs,
-                     int receiveTimeoutMs)
+                     int receiveTimeoutMs, int requestDeadlineMs)
     : m_baseUrl(std::move(baseUrl)),
       m_defaultHeaders(buildDefaultHeaders(appKey, bearerToken)),
       m_connectTimeoutMs(connectTimeoutMs),
       m_receiveTimeoutMs(receiveTimeoutMs),
+      m_requestDeadlineMs(requestDeadlineMs),
       // deleteLater: the last request may release it from inside a reply signal.
       m_manager(new QNetworkAccessManager, DeleteLater())
 {
@@ -188,6 +222,13 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonObject
 QCoro::Task<ApiResponse> ApiClient::send(QString path, std::optional<QByteArray> postPayload,
                                          Options options) const
 {
+    if (const QString dots = dotSegmentOf(path); !dots.isEmpty())
+        return refuse(ApiError(
+            ApiError::Kind::Unknown,
+            QStringLiteral("The request path %1 has a \"%2\" segment, which would lead to another "
+                           "path, so the request was not sent.")
+                .arg(path, dots)));
+
     QUrl url(m_baseUrl + path);
     if (!options.query.isEmpty()) {
         QStringList pairs;
@@ -208,7 +249,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QString path, std::optional<QByteArray>
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     return perform(m_manager, std::move(request), std::move(postPayload), m_connectTimeoutMs,
-                   m_receiveTimeoutMs);
+                   m_receiveTimeoutMs, m_requestDeadlineMs);
 }
 
 ApiClient::Headers ApiClient::buildDefaultHeaders(const QString &appKey, const QString &bearerToken)

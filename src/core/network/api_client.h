@@ -44,20 +44,27 @@ public:
 
     static constexpr int kDefaultConnectTimeoutMs = 10000;
     static constexpr int kDefaultReceiveTimeoutMs = 10000;
+    static constexpr int kDefaultRequestDeadlineMs = 30000;
     static constexpr int kMaxRedirects = 5;
+    // Ample for every answer of this API; a larger body is refused unread.
+    static constexpr qint64 kMaxResponseBodyBytes = 16 * 1024 * 1024;
 
     // baseUrl: origin plus optional path prefix; each request path starts
     // with "/" and is appended to it. An empty appKey / bearerToken leaves
-    // its header out.
+    // its header out. requestDeadlineMs bounds each whole request, however
+    // steadily its answer trickles in; running out is a receive time-out.
     ApiClient(QString appKey, QString baseUrl, QString bearerToken = {},
               int connectTimeoutMs = kDefaultConnectTimeoutMs,
-              int receiveTimeoutMs = kDefaultReceiveTimeoutMs);
+              int receiveTimeoutMs = kDefaultReceiveTimeoutMs,
+              int requestDeadlineMs = kDefaultRequestDeadlineMs);
     ~ApiClient();
 
     ApiClient(const ApiClient &) = delete;
     ApiClient &operator=(const ApiClient &) = delete;
 
-    // Complete with the 2xx response or throw ApiError.
+    // Complete with the 2xx response or throw ApiError. A path with a "."
+    // or ".." segment (also percent-encoded) fails before anything is sent:
+    // Qt would resolve it and reach another path.
     //
     // Inside a coroutine, start the request in a statement of its own and
     // co_await the task variable:
@@ -74,6 +81,7 @@ public:
     const Headers &defaultHeaders() const noexcept { return m_defaultHeaders; }
     int connectTimeoutMs() const noexcept { return m_connectTimeoutMs; }
     int receiveTimeoutMs() const noexcept { return m_receiveTimeoutMs; }
+    int requestDeadlineMs() const noexcept { return m_requestDeadlineMs; }
 
     // In this order: "x-client-class": "app"; "x-app-key" when the key is
     // not empty; "Authorization": "Bearer <token>" when the token is not
@@ -94,5 +102,6 @@ private:
     Headers m_defaultHeaders;
     int m_connectTimeoutMs;
     int m_receiveTimeoutMs;
+    int m_requestDeadlineMs;
     std::shared_ptr<QNetworkAccessManager> m_manager;
 };

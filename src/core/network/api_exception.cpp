@@ -1,7 +1,7 @@
 #include "core/network/api_exception.h"
 
-ApiException::ApiException(QString message)
-    : m_message(std::move(message)), m_what(toString().toUtf8())
+ApiException::ApiException(QString message, std::optional<int> statusCode)
+    : m_message(std::move(message)), m_statusCode(statusCode), m_what(toString().toUtf8())
 {
 }
 

@@ -17,15 +17,20 @@ class QNetworkReply;
 // - Receive limit: from requestSent until the first response data, then
 //   restarted by every later piece (headers, body bytes, a redirect).
 // - While a request body is being uploaded neither limit runs (no send limit).
+// - Deadline: from the start to the end, whatever arrives meanwhile, so a
+//   server that trickles its answer cannot hold the request for ever.
+// - Body size: a response whose declared length or received bytes pass it
+//   is aborted at once instead of being read to the end.
 //
 // A limit of 0 or less is no limit. The watchdog is a child of the reply and
 // lives as long as it does.
 class TransferWatchdog : public QObject
 {
 public:
-    enum class Limit { None, Connect, Receive };
+    enum class Limit { None, Connect, Receive, Deadline, BodySize };
 
-    TransferWatchdog(QNetworkReply *reply, int connectTimeoutMs, int receiveTimeoutMs);
+    TransferWatchdog(QNetworkReply *reply, int connectTimeoutMs, int receiveTimeoutMs,
+                     int deadlineMs = 0, qint64 maxBodyBytes = 0);
 
     // The limit that ran out and aborted the reply, or None.
     Limit expired() const noexcept { return m_expired; }
@@ -33,10 +38,13 @@ public:
 private:
     void connectionUp();
     void dataExpected();
+    void checkBodySize(qint64 bytes);
     void expire(Limit limit);
 
     QNetworkReply *m_reply;
     QTimer m_connectTimer;
     QTimer m_receiveTimer;
+    QTimer m_deadlineTimer;
+    qint64 m_maxBodyBytes;
     Limit m_expired = Limit::None;
 };

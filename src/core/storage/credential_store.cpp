@@ -6,6 +6,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -14,23 +15,40 @@ struct LaterDeleter
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
 
-template<class J> using JobPtr = std::unique_ptr<J, LaterDeleter>;
+using JobPtr = std::unique_ptr<QKeychain::Job, LaterDeleter>;
 
-template<class J> JobPtr<J> makeJob(const QString &service, const QString &key)
+template<class J> JobPtr makeJob(const QString &service, const QString &key)
 {
-    JobPtr<J> job(new J(service));
+    JobPtr job(new J(service));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
     return job;
 }
 
-QCoro::Task<void> run(QKeychain::Job *job)
+// Starts the job; false when it has not finished within the limit.
+QCoro::Task<bool> finishesInTime(QKeychain::Job *job, std::chrono::milliseconds timeLimit)
 {
     // Listen before starting: a job may finish at once.
-    auto finished = qCoro(job, &QKeychain::Job::finished);
+    auto finished = qCoro(job, &QKeychain::Job::finished, timeLimit);
     job->start();
-    co_await finished;
+    const auto outcome = co_await std::move(finished);
+    co_return outcome.has_value();
+}
+
+// A job that runs late is left to end on its own and then delete itself:
+// the backend may still call back into it, so it must not go before.
+void abandon(JobPtr job)
+{
+    job.release()->setAutoDelete(true);
+}
+
+[[noreturn]] void timedOut(const char *operation, std::chrono::milliseconds timeLimit)
+{
+    throw CredentialStoreTimeout(QKeychain::OtherError,
+                                 std::string("credential store: no answer within the time limit of ")
+                                     + std::to_string(timeLimit.count()) + " ms to " + operation
+                                     + " the session token");
 }
 
 [[noreturn]] void fail(const char *operation, const QKeychain::Job &job)
@@ -40,52 +58,71 @@ QCoro::Task<void> run(QKeychain::Job *job)
                                    + " the session token: " + job.errorString().toStdString());
 }
 
-QCoro::Task<std::optional<QString>> readEntry(QString service, QString key)
+QCoro::Task<std::optional<QString>> readEntry(QString service, QString key,
+                                              std::chrono::milliseconds timeLimit)
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
-    co_await run(job.get());
+    QCoro::Task<bool> running = finishesInTime(job.get(), timeLimit);
+    if (!co_await std::move(running)) {
+        abandon(std::move(job));
+        timedOut("read", timeLimit);
+    }
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
         fail("read", *job);
-    co_return job->textData();
+    co_return static_cast<QKeychain::ReadPasswordJob &>(*job).textData();
 }
 
-QCoro::Task<void> writeEntry(QString service, QString key, QString value)
+QCoro::Task<void> writeEntry(QString service, QString key, QString value,
+                             std::chrono::milliseconds timeLimit)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(service, key);
-    job->setTextData(value);
-    co_await run(job.get());
+    static_cast<QKeychain::WritePasswordJob &>(*job).setTextData(value);
+    QCoro::Task<bool> running = finishesInTime(job.get(), timeLimit);
+    if (!co_await std::move(running)) {
+        abandon(std::move(job));
+        timedOut("store", timeLimit);
+    }
     if (job->error() != QKeychain::NoError)
         fail("store", *job);
 }
 
-QCoro::Task<void> deleteEntry(QString service, QString key)
+QCoro::Task<void> deleteEntry(QString service, QString key, std::chrono::milliseconds timeLimit)
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
-    co_await run(job.get());
+    QCoro::Task<bool> running = finishesInTime(job.get(), timeLimit);
+    if (!co_await std::move(running)) {
+        abandon(std::move(job));
+        timedOut("remove", timeLimit);
+    }
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         fail("remove", *job);
 }
 
 } // namespace
 
-CredentialStore::CredentialStore(QString service, QString key)
-    : m_service(std::move(service)), m_key(std::move(key))
+CredentialStore::CredentialStore(QString service, QString key, std::chrono::milliseconds timeLimit)
+    : m_service(std::move(service)), m_key(std::move(key)), m_timeLimit(timeLimit)
+{
+}
+
+CredentialStore::CredentialStore(std::chrono::milliseconds timeLimit)
+    : CredentialStore(serviceName, tokenKey, timeLimit)
 {
 }
 
 QCoro::Task<std::optional<QString>> CredentialStore::get() const
 {
-    return readEntry(m_service, m_key);
+    return readEntry(m_service, m_key, m_timeLimit);
 }
 
 QCoro::Task<void> CredentialStore::set(QString value) const
 {
-    return writeEntry(m_service, m_key, std::move(value));
+    return writeEntry(m_service, m_key, std::move(value), m_timeLimit);
 }
 
 QCoro::Task<void> CredentialStore::remove() const
 {
-    return deleteEntry(m_service, m_key);
+    return deleteEntry(m_service, m_key, m_timeLimit);
 }

@@ -4,19 +4,27 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 // The session token in the operating system's credential store (Windows
 // Credential Manager, macOS Keychain, Secret Service on Linux), encrypted at
 // rest for the user. Nothing is ever kept in plain text instead: a missing
 // backend or a locked keyring fails the operation with CredentialStoreError.
+//
+// Each operation has a time limit: a store that does not answer (a locked
+// keyring waiting on a prompt) fails it with CredentialStoreTimeout.
 class CredentialStore
 {
 public:
     static inline const QString serviceName = QStringLiteral("Kelvora Desktop");
     static inline const QString tokenKey = QStringLiteral("kv_desktop_auth_token");
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{10000};
 
-    explicit CredentialStore(QString service = serviceName, QString key = tokenKey);
+    explicit CredentialStore(QString service = serviceName, QString key = tokenKey,
+                             std::chrono::milliseconds timeLimit = kDefaultTimeLimit);
+    // The session token's entry with another time limit.
+    explicit CredentialStore(std::chrono::milliseconds timeLimit);
 
     // None when no entry is stored.
     QCoro::Task<std::optional<QString>> get() const;
@@ -24,7 +32,10 @@ public:
     // Removing an absent entry succeeds.
     QCoro::Task<void> remove() const;
 
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
+
 private:
     QString m_service;
     QString m_key;
+    std::chrono::milliseconds m_timeLimit;
 };

@@ -19,3 +19,11 @@ public:
 private:
     int m_code;
 };
+
+// The OS credential store did not answer within the time limit; whether the
+// operation still happens later is unknown.
+class CredentialStoreTimeout : public CredentialStoreError
+{
+public:
+    using CredentialStoreError::CredentialStoreError;
+};

@@ -60,6 +60,12 @@ void PreferencesStore::resetInstance()
     delete s_instance.data();
 }
 
+void PreferencesStore::flushInstance()
+{
+    if (s_instance)
+        s_instance->flush();
+}
+
 QString PreferencesStore::defaultFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -77,7 +83,12 @@ PreferencesStore::PreferencesStore(const QString &filePath, QObject *parent)
 PreferencesStore::~PreferencesStore()
 {
     m_closing = true;
-    if (m_writtenGeneration < m_generation || !m_waiters.empty())
+    flush();
+}
+
+void PreferencesStore::flush()
+{
+    if (m_writtenGeneration < m_generation || !m_waiters.empty() || m_lastWriteFailed)
         writeNow();
 }
 
@@ -199,7 +210,10 @@ void PreferencesStore::scheduleWrite()
     if (m_writeScheduled)
         return;
     m_writeScheduled = true;
-    QTimer::singleShot(0, this, &PreferencesStore::writeNow);
+    QTimer::singleShot(0, this, [this] {
+        if (m_writeScheduled) // else a flush came first
+            writeNow();
+    });
 }
 
 void PreferencesStore::writeNow()
@@ -208,6 +222,18 @@ void PreferencesStore::writeNow()
     const std::uint64_t generation = m_generation;
     const QString error = write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     m_writtenGeneration = generation;
+    if (error.isEmpty()) {
+        m_lastWriteFailed = false;
+        m_failureLogged = false;
+    } else {
+        // Once a retry has failed too, or at exit when none will follow.
+        if ((m_lastWriteFailed || m_closing) && !m_failureLogged) {
+            qWarning("preferences: changes to %s could not be saved and may be lost (%s)",
+                     qUtf8Printable(QDir::toNativeSeparators(m_filePath)), qUtf8Printable(error));
+            m_failureLogged = true;
+        }
+        m_lastWriteFailed = true;
+    }
     emit writeFinished(generation, error);
 
     std::vector<WriteWaiter *> covered;

@@ -23,6 +23,10 @@
 //
 // A file that is not a JSON object is renamed aside (".corrupt-<time>") and
 // the store starts empty. A file that exists but cannot be read is an error.
+//
+// A failed write (disk full, something in the way) is tried again with the
+// next change and once more when the store goes; a failure that outlasts a
+// retry is logged once (path and reason, never a value).
 class PreferencesStore : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     // Writes what is pending and drops the shared instance, so that the next
     // instance() loads the file again (tests: a restart).
     static void resetInstance();
+    // Writes what the shared instance still holds unwritten, now (at exit).
+    static void flushInstance();
     static QString defaultFilePath();
 
     // Loads `filePath` now (absent file: empty store). Throws PreferencesError.
@@ -41,6 +47,9 @@ public:
     ~PreferencesStore() override;
 
     QString filePath() const { return m_filePath; }
+
+    // Writes now what is pending or what the last write failed to save.
+    void flush();
 
     // None when absent; PreferencesError when the stored value has another type.
     std::optional<QString> getString(const QString &key) const;
@@ -77,5 +86,7 @@ private:
     std::uint64_t m_writtenGeneration = 0; // of the last write attempt
     bool m_writeScheduled = false;
     bool m_closing = false;
+    bool m_lastWriteFailed = false;
+    bool m_failureLogged = false; // for the current run of failed writes
     std::vector<WriteWaiter *> m_waiters; // changes waiting for their write
 };

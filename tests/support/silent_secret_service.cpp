@@ -1,0 +1,43 @@
+#include "silent_secret_service.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+
+bool SilentSecretService::start()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    if (!bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
+        return false;
+    return bus.interface()->registerService(QStringLiteral("org.freedesktop.secrets"),
+                                            QDBusConnectionInterface::DontQueueService,
+                                            QDBusConnectionInterface::DontAllowReplacement)
+        == QDBusConnectionInterface::ServiceRegistered;
+}
+
+bool SilentSecretService::handleMessage(const QDBusMessage &message, const QDBusConnection &)
+{
+    m_calls << message.interface() + QLatin1Char('.') + message.member();
+    return true; // taken, and never answered
+}
+
+ChildRun runInPrivateBus(const QString &testFunction, const QProcessEnvironment &extra, int timeoutMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : extra.keys())
+        env.insert(name, extra.value(name));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--"), QCoreApplication::applicationFilePath(), testFunction});
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs);
+    run.exitCode = child.exitCode();
+    run.output = child.readAll();
+    return run;
+}
