@@ -148,6 +148,8 @@ private slots:
     void pathFaults();
 
     void controlRequestIsReflectedInNextSummary();
+    void adviceForEachPlanIsAControlTheHubTakes_data();
+    void adviceForEachPlanIsAControlTheHubTakes();
     void commandWaitsForAHubThatDoesNotReport();
 
     void refusedSwitchesChangeNothing_data();
@@ -338,19 +340,23 @@ void TestDevBackendSwitches::newAccountHubHasNeverReported()
 
 void TestDevBackendSwitches::hubStatus_data()
 {
+    QTest::addColumn<QString>("hub");
     QTest::addColumn<QString>("value");
-    QTest::newRow("offline") << "offline";
-    QTest::newRow("active in capitals") << "ACTIVE";
-    QTest::newRow("any text") << "firmware update 3/4";
-    QTest::newRow("empty") << "";
+    QTest::newRow("offline") << kHome << "offline";
+    QTest::newRow("active in capitals") << kHome << "ACTIVE";
+    QTest::newRow("any text") << kHome << "firmware update 3/4";
+    QTest::newRow("empty") << kHome << "";
+    QTest::newRow("hub id with a blank and a slash") << kWorkshop << "active";
 }
 
 void TestDevBackendSwitches::hubStatus()
 {
+    QFETCH(QString, hub);
     QFETCH(QString, value);
-    QCOMPARE(summary(kHome).deviceStatus, "active");
-    QCOMPARE(setSwitches({{"hub-status", kHome + "=" + value}}), "ok");
-    QCOMPARE(summary(kHome).deviceStatus, value);
+    const QString before = summary(hub).deviceStatus;
+    QVERIFY(before != value);
+    QCOMPARE(setSwitches({{"hub-status", hub + "=" + value}}), "ok");
+    QCOMPARE(summary(hub).deviceStatus, value);
     QCOMPARE(summary(kCabin).deviceStatus, "active");
 }
 
@@ -852,6 +858,28 @@ void TestDevBackendSwitches::controlRequestIsReflectedInNextSummary()
     QCOMPARE(automatic.control->value("command_status").toString(), "applied");
     QCOMPARE(at(*automatic.latest, "payload/ai_action_effective"), at(*automatic.latest, "payload/ai_action"));
     QCOMPARE(automatic.ai.value("ai_status").toString(), "optimizing");
+}
+
+void TestDevBackendSwitches::adviceForEachPlanIsAControlTheHubTakes_data()
+{
+    QTest::addColumn<QString>("plan");
+    for (const char *plan : {"sell", "store", "shift", "hold"})
+        QTest::newRow(plan) << QString::fromLatin1(plan);
+}
+
+void TestDevBackendSwitches::adviceForEachPlanIsAControlTheHubTakes()
+{
+    QFETCH(QString, plan);
+    const DeviceRepository repo = devices();
+    const DeviceSummary s = awaitTask(repo.fetchSummary(kHome));
+    const QJsonValue advice = at(s.ai, "ai_advice_by_plan/" + plan);
+    QVERIFY(advice.isObject());
+    // What a recommendation screen sends when it applies this advice.
+    awaitTask(repo.setControl(kHome, advice.toObject()));
+    const DeviceSummary after = awaitTask(repo.fetchSummary(kHome));
+    QCOMPARE(after.control->value("applied_action").toString(), plan);
+    QCOMPARE(at(*after.latest, "payload/ai_action_effective").toString(), plan);
+    QCOMPARE(after.control->value("mode").toString(), "auto");
 }
 
 void TestDevBackendSwitches::commandWaitsForAHubThatDoesNotReport()
