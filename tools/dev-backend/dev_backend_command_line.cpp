@@ -25,10 +25,14 @@ struct Parser
 
     Parser()
     {
+        QStringList hubs;
+        for (const QString &id : demo_data::hubIds())
+            hubs.append(id.contains(QLatin1Char(' ')) ? QLatin1Char('"') + id + QLatin1Char('"') : id);
         parser.setApplicationDescription(
-            "Local stand-in for the Kelvora API with demo accounts and simulated hubs.\n"
-            "Listens on 127.0.0.1 only; all state is in memory. PATH may use * as a wildcard;\n"
-            "HUB is a hub id as the API names it (KV-HUB-0001, KV-HUB-0002, \"KV HUB/3\", KV-HUB-0004).");
+            QStringLiteral("Local stand-in for the Kelvora API with demo accounts and simulated hubs.\n"
+                           "Listens on 127.0.0.1 only; all state is in memory. PATH may use * as a wildcard;\n"
+                           "HUB is a hub id as the API names it (%1).")
+                .arg(hubs.join(QStringLiteral(", "))));
         parser.addOptions({help, port, appKey, adminToken, demoPassword, resetMinutes, oracleSeconds, logRequests});
         for (const backend_switches::Spec &spec : backend_switches::all()) {
             // Listed by helpText(), which has room for their long value forms.
