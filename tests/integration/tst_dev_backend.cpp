@@ -26,6 +26,9 @@ const QString kEmpty = QStringLiteral("empty@kelvora.example");
 const QString kPassword = QStringLiteral("kelvora-demo");
 const QString kHome = QStringLiteral("KV-HUB-0001");
 const QString kCabin = QStringLiteral("KV-HUB-0002");
+const QString kWorkshop = QStringLiteral("KV HUB/3");
+const QString kNew = QStringLiteral("new@kelvora.example");
+const QString kFresh = QStringLiteral("KV-HUB-0004");
 constexpr auto kResetLifetime = std::chrono::minutes(15);
 constexpr auto kOracleStep = std::chrono::seconds(20);
 
@@ -265,8 +268,10 @@ void TestDevBackend::userJson_data()
     QTest::addColumn<QJsonValue>("defaultDevice");
     QTest::addColumn<QJsonArray>("devices");
     // The address is matched without regard to case or surrounding blanks.
-    QTest::newRow("demo") << "  Demo@Kelvora.EXAMPLE " << QJsonValue(kHome) << QJsonArray{kHome, kCabin};
+    QTest::newRow("demo") << "  Demo@Kelvora.EXAMPLE " << QJsonValue(kHome)
+                          << QJsonArray{kHome, kCabin, kWorkshop};
     QTest::newRow("no hubs") << kEmpty << QJsonValue(QJsonValue::Null) << QJsonArray();
+    QTest::newRow("new account") << kNew << QJsonValue(kFresh) << QJsonArray{kFresh};
 }
 
 void TestDevBackend::userJson()
@@ -338,11 +343,13 @@ void TestDevBackend::summaryFieldsHaveTheirJsonTypes_data()
         {"control/power_frac", QJsonValue::Double},
         {"control/updated_at", QJsonValue::String},
         {"control/plan/window_start_ts", QJsonValue::String},
-        {"control/plan/window_end_ts", QJsonValue::String},
+        {"control/plan/end_at", QJsonValue::String},
         {"control/plan/planned_kwh", QJsonValue::Double},
-        {"control/plan/price_per_kwh", QJsonValue::Double},
-        {"control/plan/est_gain_kvt", QJsonValue::Double},
-        {"control/plan/est_charge_kvt", QJsonValue::Double},
+        {"control/plan/gain_kvt", QJsonValue::Double},
+        {"latest/payload/market/tariff/grid_price_per_kwh", QJsonValue::Double},
+        {"latest/payload/settlement/estimate/estimated_charge_kvt", QJsonValue::Double},
+        {"ai/ai_advice_by_plan/sell", QJsonValue::Object},
+        {"ai/ai_advice_by_plan/hold", QJsonValue::Object},
     };
     for (const auto &[path, type] : fields)
         QTest::newRow(path) << QString::fromLatin1(path) << int(type);
@@ -354,7 +361,7 @@ void TestDevBackend::summaryFieldsHaveTheirJsonTypes()
     QFETCH(int, type);
     const QJsonObject s = summary(signIn(), kHome, "?n=120");
     QCOMPARE(int(at(s, path).type()), type);
-    if (path.endsWith(QLatin1String("_ts")) || path.endsWith(QLatin1String("updated_at")))
+    if (path.endsWith(QLatin1String("_ts")) || path.endsWith(QLatin1String("_at")))
         QVERIFY2(parseIso(at(s, path)).isValid(), qPrintable(at(s, path).toString()));
 }
 
@@ -701,7 +708,8 @@ void TestDevBackend::programPrintsPortAndServes()
 {
     QProcess program;
     program.setProgram(QStringLiteral(KELVORA_DEV_BACKEND_EXECUTABLE));
-    program.setArguments({"--port", "0", "--app-key", kAppKey, "--fail", "/v1/app/auth/me=418"});
+    program.setArguments({"--port", "0", "--app-key", kAppKey, "--fail", "/v1/app/auth/me=418",
+                          "--hub-status", kWorkshop + "=maintenance"});
     program.start();
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10000);
@@ -713,6 +721,7 @@ void TestDevBackend::programPrintsPortAndServes()
     QTRY_VERIFY_WITH_TIMEOUT((banner += program.readAllStandardOutput()).contains("Password reset"), 10000);
     QVERIFY(banner.contains(kDemo.toUtf8()));
     QVERIFY(banner.contains(kEmpty.toUtf8()));
+    QVERIFY(banner.contains(kNew.toUtf8()));
 
     const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(port));
     QNetworkRequest login(base.resolved(QUrl("/v1/app/auth/login")));
@@ -722,7 +731,21 @@ void TestDevBackend::programPrintsPortAndServes()
                                                                         {"password", kPassword}}).toJson());
     QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QVERIFY(!QJsonDocument::fromJson(reply->readAll()).object().value("token").toString().isEmpty());
+    const QString token = QJsonDocument::fromJson(reply->readAll()).object().value("token").toString();
+    QVERIFY(!token.isEmpty());
+    reply->deleteLater();
+
+    // A hub switch given on its command line is in force, for a hub whose
+    // id is one encoded path segment.
+    QNetworkRequest hub(base.resolved(QUrl("/v1/app/devices/KV%20HUB%2F3/summary")));
+    hub.setRawHeader("x-app-key", kAppKey.toUtf8());
+    hub.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    reply = m_nam->get(hub);
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QJsonObject summary = QJsonDocument::fromJson(reply->readAll()).object();
+    QCOMPARE(summary.value("device_id").toString(), kWorkshop);
+    QCOMPARE(summary.value("device_status").toString(), "maintenance");
     reply->deleteLater();
 
     // The fault given on its command line is in force.

@@ -185,7 +185,7 @@ void TestDevBackendClient::signInMeAndLogoutRevokes()
     QVERIFY(!result.token.isEmpty());
     QCOMPARE(result.user.email, kDemo);
     QCOMPARE(result.user.defaultDeviceId, std::optional<QString>(kHome));
-    QCOMPARE(result.user.devices, (QStringList{kHome, kCabin}));
+    QCOMPARE(result.user.devices, (QStringList{kHome, kCabin, QStringLiteral("KV HUB/3")}));
 
     QCOMPARE(awaitTask(auth().me(result.token)), result.user);
     const QString other = signIn();
@@ -236,10 +236,12 @@ void TestDevBackendClient::summaryAsTheConsoleReadsIt()
     QVERIFY(!s.ai.value("region").toString().isEmpty());
     QCOMPARE(s.profile->value("connector_config").toObject().value("source_connector_type").toString(), "fronius");
     QVERIFY(!s.control->value("updated_at").toString().isEmpty());
+    // The plan details, split between the control map and the telemetry.
     const QJsonObject plan = s.control->value("plan").toObject();
-    for (const char *key : {"window_start_ts", "window_end_ts", "planned_kwh", "price_per_kwh",
-                            "est_gain_kvt", "est_charge_kvt"})
+    for (const char *key : {"window_start_ts", "end_at", "planned_kwh", "gain_kvt"})
         QVERIFY2(plan.contains(QLatin1String(key)), key);
+    QVERIFY(at(payload, "market/tariff/grid_price_per_kwh").isDouble());
+    QVERIFY(at(payload, "settlement/estimate/estimated_charge_kvt").isDouble());
     // The repository asks for 120 points.
     const QJsonObject exportTrace = s.traces.value("export_w").toObject();
     QCOMPARE(exportTrace.value("ts").toArray().size(), DeviceRepository::kSummaryPoints);

@@ -1,5 +1,9 @@
 #include "dev_backend.h"
 
+#include "backend_switches.h"
+#include "demo_data.h"
+#include "dev_backend_messages.h"
+#include "response_writer.h"
 #include "secret_tools.h"
 
 #include <QHash>
@@ -15,71 +19,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-struct DevBackend::Request
-{
-    QString method;
-    QString path;
-    QStringList segments; // percent-decoded
-    QUrlQuery query;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-    QByteArray body;
-
-    QByteArray header(const char *name) const { return headers.value(QByteArray(name)); }
-};
-
-struct DevBackend::Response
-{
-    int status = 200;
-    QByteArray body;
-    QByteArray contentType = "application/json";
-
-    static Response json(int status, const QJsonObject &object)
-    {
-        return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json"};
-    }
-    static Response detail(int status, const QString &code)
-    {
-        return json(status, QJsonObject{{"detail", code}});
-    }
-    // The shape a validating web framework gives a request it cannot read.
-    static Response invalid(const QStringList &location, const QString &message, const QString &type)
-    {
-        QJsonArray loc;
-        for (const QString &part : location)
-            loc.append(part);
-        return json(422, QJsonObject{{"detail", QJsonArray{QJsonObject{
-                                                    {"loc", loc}, {"msg", message}, {"type", type}}}}});
-    }
-};
-
 namespace {
 
 constexpr int kDefaultTracePoints = 120;
-
-const QString kHubHome = QStringLiteral("KV-HUB-0001");
-const QString kHubCabin = QStringLiteral("KV-HUB-0002");
-
-QByteArray reasonPhrase(int status)
-{
-    switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 409: return "Conflict";
-    case 422: return "Unprocessable Entity";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
-    }
-}
 
 QString methodName(QHttpServerRequest::Method method)
 {
@@ -93,18 +35,6 @@ QString methodName(QHttpServerRequest::Method method)
     case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
     default: return QStringLiteral("OTHER");
     }
-}
-
-// Reads a JSON object body; an error response when it is anything else.
-std::optional<QJsonObject> bodyObject(const QByteArray &body, QByteArray *problem)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        *problem = body.trimmed().isEmpty() ? "field required" : "body must be a JSON object";
-        return std::nullopt;
-    }
-    return doc.object();
 }
 
 bool validEmail(const QString &email)
@@ -146,13 +76,16 @@ DevBackend::DevBackend(Options options, QObject *parent)
     if (!m_options.clock)
         m_options.clock = systemUtcNow;
     addHubs();
+    for (const auto &[name, value] : m_options.hubSwitches) {
+        QString error;
+        if (!applySwitch(name, value, &error))
+            qWarning("kelvora-dev-backend: %s", qPrintable(error));
+    }
 
-    const DemoAccount demo{QStringLiteral("demo@kelvora.example"), m_options.demoPassword,
-                           {kHubHome, kHubCabin}, kHubHome};
-    const DemoAccount empty{QStringLiteral("empty@kelvora.example"), m_options.demoPassword, {}, {}};
-    for (const DemoAccount &a : {demo, empty}) {
-        m_accounts.addAccount(a.email, a.password, a.devices, a.defaultDeviceId);
-        m_demoAccounts.append(a);
+    for (const demo_data::Account &a : demo_data::accounts()) {
+        const DemoAccount account{a.email, m_options.demoPassword, a.devices, a.defaultDeviceId};
+        m_accounts.addAccount(account.email, account.password, account.devices, account.defaultDeviceId);
+        m_demoAccounts.append(account);
     }
 
     m_server = std::make_unique<QHttpServer>();
@@ -166,66 +99,33 @@ DevBackend::~DevBackend() = default;
 
 void DevBackend::addHubs()
 {
-    // A hub set up long ago: consent given, inverter found on the LAN,
-    // registered on the oracle.
-    HubSimulator::Setup home;
-    home.id = kHubHome;
-    home.seed = 0x4b56'0001;
-    home.pvPeakW = 5600;
-    home.baseLoadW = 480;
-    home.batteryCapacityWh = 10000;
-    home.initialSocPct = 62;
-    home.consentAllowed = true;
-    home.connectorType = QStringLiteral("Bluetooth (Universal)");
-    home.connectorConfig = QJsonObject{
-        {"hub_transport", "Bluetooth (Universal)"},
-        {"source_connector_type", "fronius"},
-        {"source_discovery_status", "lan_candidate_selected"},
-        {"source_detection_transport", "desktop_lan_setup"},
-        {"selected_source_id", "fronius-192-168-1-40"},
-        {"endpoint", "https://relay.kelvora.example/v1/hubs/KV-HUB-0001"},
-        {"region", "eu-central-1"},
-        {"fallback", true},
-    };
-    home.beneficiaryWallet = QStringLiteral("0x5e1F0b7d3C2a9E84f6D1c0B3a7E9d2F4c6A8b0E1");
-    home.oracleRegistered = true;
-    home.referencePriceSet = true;
-    home.kvtOpening = 42.5;
-    home.ekwhOpening = 118.4;
-    home.runtimeReadyForLanScan = true;
-    home.discoveredSources = QJsonArray{
-        QJsonObject{{"source_type", "fronius"},
-                    {"display_name", "Fronius Symo 8.2 (192.168.1.40)"},
-                    {"source_id", "fronius-192-168-1-40"},
-                    {"connector_config", QJsonObject{{"host", "192.168.1.40"}, {"port", 80},
-                                                     {"protocol", "solar_api_v1"}}}},
-        QJsonObject{{"source_type", "modbus_tcp"},
-                    {"display_name", "Modbus TCP device (192.168.1.52:502)"},
-                    {"source_id", "modbus-192-168-1-52-502"},
-                    {"connector_config", QJsonObject{{"host", "192.168.1.52"}, {"port", 502},
-                                                     {"unit_id", 1}}}},
-    };
-    home.endpoint = QStringLiteral("https://relay.kelvora.example/v1/hubs/KV-HUB-0001");
-    home.region = QStringLiteral("eu-central-1");
-
-    // A hub paired yesterday: no consent, no inverter source, no wallet.
-    HubSimulator::Setup cabin;
-    cabin.id = kHubCabin;
-    cabin.seed = 0x4b56'0002;
-    cabin.pvPeakW = 3800;
-    cabin.baseLoadW = 320;
-    cabin.batteryCapacityWh = 6000;
-    cabin.initialSocPct = 35;
-    cabin.runtimeReadyForLanScan = true;
-    cabin.endpoint = QStringLiteral("https://relay.kelvora.example/v1/hubs/KV-HUB-0002");
-    cabin.region = QStringLiteral("eu-west-1");
-
-    for (HubSimulator::Setup setup : {home, cabin}) {
+    m_hubs.clear();
+    for (HubSimulator::Setup setup : demo_data::hubs()) {
         const QString id = setup.id;
         m_hubs.emplace(id, std::make_unique<HubSimulator>(std::move(setup), m_options.clock,
                                                           m_options.traceInterval,
                                                           m_options.oracleStepDelay));
     }
+}
+
+QStringList DevBackend::hubIds() const
+{
+    QStringList ids;
+    for (const auto &[id, hub] : m_hubs)
+        ids.append(id);
+    return ids;
+}
+
+bool DevBackend::applySwitch(const QString &name, const QString &value, QString *error)
+{
+    const auto change = backend_switches::parse(name, value, hubIds(), error);
+    if (!change)
+        return false;
+    if (change->applyToFaults)
+        change->applyToFaults(m_faults);
+    else
+        change->applyToHub(*m_hubs.at(change->hubId));
+    return true;
 }
 
 quint16 DevBackend::listen(quint16 port)
@@ -260,60 +160,78 @@ void DevBackend::onRequest(const QHttpServerRequest &httpRequest, QHttpServerRes
     }
 
     const std::optional<FaultPlan::Rule> fault = m_faults.take(request.method, request.path);
+    const int delayMs = m_faults.latencyMs() + (fault ? fault->delayMs : 0);
     // Always answer from the event loop, never inside the server's read
     // handler, so a dropped socket is not torn down under it.
-    QTimer::singleShot(m_faults.latencyMs(), this, [this, socket, request, fault] {
+    QTimer::singleShot(delayMs, this, [this, socket, request, fault] {
         if (!socket)
             return;
-        if (!fault) {
+        if (fault)
+            answer(socket, request, *fault);
+        else
             finish(socket, request, dispatch(request));
-            return;
-        }
-        switch (fault->kind) {
-        case FaultPlan::Kind::Drop:
-            emit requestHandled(request.method, request.path, 0);
-            socket->abort();
-            return;
-        case FaultPlan::Kind::Stall:
-            // Keep the connection open and never answer.
-            emit requestHandled(request.method, request.path, -1);
-            return;
-        case FaultPlan::Kind::Status:
-            finish(socket, request,
-                   fault->detail.isEmpty() ? Response{fault->status, {}, {}}
-                                           : Response::detail(fault->status, fault->detail));
-            return;
-        case FaultPlan::Kind::Malformed: {
-            // The real answer, cut off halfway: never valid JSON.
-            Response response = dispatch(request);
-            response.body = response.body.left(response.body.size() / 2);
-            if (response.body.isEmpty())
-                response.body = "{";
-            response.contentType = "application/json";
-            finish(socket, request, response);
-            return;
-        }
-        }
     });
 }
 
-void DevBackend::finish(QTcpSocket *socket, const Request &request, const Response &response)
+void DevBackend::answer(QTcpSocket *socket, const Request &request, const FaultPlan::Rule &fault)
+{
+    switch (fault.kind) {
+    case FaultPlan::Kind::Drop:
+        emit requestHandled(request.method, request.path, 0);
+        socket->abort();
+        return;
+    case FaultPlan::Kind::Stall:
+        // Keep the connection open and never answer.
+        emit requestHandled(request.method, request.path, -1);
+        return;
+    case FaultPlan::Kind::Delay:
+        finish(socket, request, dispatch(request));
+        return;
+    case FaultPlan::Kind::Status:
+        finish(socket, request,
+               fault.detail.isEmpty() ? Response{fault.status, {}, {}}
+                                      : Response::detail(fault.status, fault.detail));
+        return;
+    case FaultPlan::Kind::Body:
+        finish(socket, request, Response{fault.status, fault.body, fault.contentType});
+        return;
+    case FaultPlan::Kind::Size: {
+        Response response = dispatch(request);
+        response.body = response_writer::padded(response.body, fault.bytes);
+        finish(socket, request, response);
+        return;
+    }
+    case FaultPlan::Kind::Trickle:
+        finish(socket, request, dispatch(request), fault.intervalMs);
+        return;
+    case FaultPlan::Kind::Malformed: {
+        // The real answer, cut off halfway: never valid JSON.
+        Response response = dispatch(request);
+        response.body = response.body.left(response.body.size() / 2);
+        if (response.body.isEmpty())
+            response.body = "{";
+        response.contentType = "application/json";
+        finish(socket, request, response);
+        return;
+    }
+    }
+}
+
+void DevBackend::finish(QTcpSocket *socket, const Request &request, const Response &response, int trickleMs)
 {
     if (!socket)
         return;
     const bool close = request.header("connection").toLower() == "close";
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                     + reasonPhrase(response.status) + "\r\n";
-    if (!response.contentType.isEmpty())
-        out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-    out += "Cache-Control: no-store\r\n\r\n";
-    out += response.body;
-    socket->write(out);
+    const QByteArray head = response_writer::head(response.status, response.contentType,
+                                                  response.body.size(), close);
+    emit requestHandled(request.method, request.path, response.status);
+    if (trickleMs > 0) {
+        response_writer::trickle(socket, head, response.body, trickleMs, close);
+        return;
+    }
+    socket->write(head + response.body);
     if (close)
         socket->disconnectFromHost();
-    emit requestHandled(request.method, request.path, response.status);
 }
 
 DevBackend::Response DevBackend::dispatch(const Request &request)
@@ -336,33 +254,6 @@ DevBackend::Response DevBackend::dispatch(const Request &request)
     if (s[2] == QLatin1String("devices"))
         return handleDevice(request, rest);
     return Response::detail(404, QStringLiteral("not_found"));
-}
-
-DevBackend::Response DevBackend::handleAdmin(const Request &request)
-{
-    if (request.path != adminFaultsPath())
-        return Response::detail(404, QStringLiteral("not_found"));
-    if (!SecretTools::constantTimeEquals(request.header("x-admin-token"), m_adminToken.toUtf8()))
-        return Response::detail(401, QStringLiteral("admin_token_invalid"));
-    if (request.method == QLatin1String("GET"))
-        return Response::json(200, m_faults.toJson());
-    if (request.method == QLatin1String("DELETE")) {
-        m_faults.clear();
-        return Response::json(200, m_faults.toJson());
-    }
-    if (request.method == QLatin1String("PUT") || request.method == QLatin1String("POST")) {
-        QByteArray problem;
-        const auto body = bodyObject(request.body, &problem);
-        if (!body)
-            return Response::invalid({"body"}, QString::fromLatin1(problem), "type_error.dict");
-        QString error;
-        const auto plan = FaultPlan::fromJson(*body, &error);
-        if (!plan)
-            return Response::detail(422, error);
-        m_faults = *plan;
-        return Response::json(200, m_faults.toJson());
-    }
-    return Response::detail(405, QStringLiteral("method_not_allowed"));
 }
 
 DevBackend::Response DevBackend::handleAuth(const Request &request, const QStringList &rest)

@@ -6,6 +6,7 @@
 #include "hub_simulator.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <utility>
 
 class QHttpServer;
 class QHttpServerRequest;
@@ -23,9 +25,9 @@ class QTcpSocket;
 
 // A local stand-in for the Kelvora API: every endpoint the console calls,
 // with demo accounts and simulated hubs, all state in memory, listening on
-// 127.0.0.1 only. Faults (latency, statuses, malformed bodies, dropped or
-// stalled connections) come from the options and, at run time, from
-// /__admin/faults, guarded by its own admin token.
+// 127.0.0.1 only. Faults and per-hub switches come from the options and,
+// at run time, from /__admin/faults and /__admin/switches, guarded by their
+// own admin token.
 class DevBackend : public QObject
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
         std::chrono::milliseconds traceInterval = std::chrono::minutes(5);
         BackendClock clock;       // empty: the system clock
         FaultPlan faults;
+        // Per-hub switches to set at start, as (name, "HUB=VALUE").
+        QList<std::pair<QString, QString>> hubSwitches;
     };
 
     struct DemoAccount
@@ -66,7 +70,12 @@ public:
     // The live fault plan; /__admin/faults edits the same object.
     FaultPlan &faults() { return m_faults; }
 
+    // Sets one switch as its flag would; false with *error when the value
+    // is not one it takes.
+    bool applySwitch(const QString &name, const QString &value, QString *error);
+
     static QString adminFaultsPath() { return QStringLiteral("/__admin/faults"); }
+    static QString adminSwitchesPath() { return QStringLiteral("/__admin/switches"); }
 
 signals:
     // In place of an e-mail: the link the account holder would receive.
@@ -80,9 +89,13 @@ private:
     struct Response;
 
     void onRequest(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void finish(QTcpSocket *socket, const Request &request, const Response &response);
+    void finish(QTcpSocket *socket, const Request &request, const Response &response, int trickleMs = 0);
+    void answer(QTcpSocket *socket, const Request &request, const FaultPlan::Rule &fault);
     Response dispatch(const Request &request);
     Response handleAdmin(const Request &request);
+    Response adminFaults(const Request &request);
+    Response adminSwitches(const Request &request);
+    QJsonObject switchesJson() const;
     Response handleAuth(const Request &request, const QStringList &rest);
     Response handleDevice(const Request &request, const QStringList &rest);
     Response login(const Request &request);
@@ -92,6 +105,7 @@ private:
     Response resetPassword(const Request &request);
 
     void addHubs();
+    QStringList hubIds() const;
 
     Options m_options;
     QString m_adminToken;

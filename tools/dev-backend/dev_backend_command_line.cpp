@@ -1,6 +1,11 @@
 #include "dev_backend_command_line.h"
 
+#include "backend_switches.h"
+#include "demo_data.h"
+
 #include <QCommandLineParser>
+
+#include <vector>
 
 namespace {
 
@@ -10,24 +15,31 @@ struct Parser
     QCommandLineOption help{{"h", "help"}, "Show this help."};
     QCommandLineOption port{"port", "Port on 127.0.0.1 (0: any free port). Default 8787.", "N", "8787"};
     QCommandLineOption appKey{"app-key", "The application key requests must carry in \"x-app-key\". Required.", "KEY"};
-    QCommandLineOption adminToken{"admin-token", "Token for /__admin/faults (default: random, printed).", "TOKEN"};
+    QCommandLineOption adminToken{"admin-token", "Token for /__admin/faults and /__admin/switches (default: random, printed).", "TOKEN"};
     QCommandLineOption demoPassword{"demo-password", "Password of the demo accounts (at least 8 characters).", "PASSWORD"};
     QCommandLineOption resetMinutes{"reset-token-minutes", "Lifetime of password reset tokens. Default 30.", "M", "30"};
     QCommandLineOption oracleSeconds{"oracle-step-seconds", "Time each oracle set-up step takes. Default 20.", "S", "20"};
-    QCommandLineOption latency{"latency-ms", "Delay before every answer.", "MS", "0"};
-    QCommandLineOption fail{"fail", "Answer PATH with STATUS (and {\"detail\": DETAIL}). Repeatable.", "PATH=STATUS[:DETAIL]"};
-    QCommandLineOption malformed{"malformed", "Cut the JSON body of answers to PATH in half. Repeatable.", "PATH"};
-    QCommandLineOption drop{"drop", "Close the connection of requests to PATH without an answer. Repeatable.", "PATH"};
-    QCommandLineOption stall{"stall", "Never answer requests to PATH. Repeatable.", "PATH"};
     QCommandLineOption logRequests{"log-requests", "Print one line per request (method, path, status)."};
+    // One per entry of the switch table, in its order.
+    std::vector<QCommandLineOption> switches;
 
     Parser()
     {
+        QStringList hubs;
+        for (const QString &id : demo_data::hubIds())
+            hubs.append(id.contains(QLatin1Char(' ')) ? QLatin1Char('"') + id + QLatin1Char('"') : id);
         parser.setApplicationDescription(
-            "Local stand-in for the Kelvora API with demo accounts and simulated hubs.\n"
-            "Listens on 127.0.0.1 only; all state is in memory. PATH may use * as a wildcard.");
-        parser.addOptions({help, port, appKey, adminToken, demoPassword, resetMinutes, oracleSeconds,
-                           latency, fail, malformed, drop, stall, logRequests});
+            QStringLiteral("Local stand-in for the Kelvora API with demo accounts and simulated hubs.\n"
+                           "Listens on 127.0.0.1 only; all state is in memory. PATH may use * as a wildcard;\n"
+                           "HUB is a hub id as the API names it (%1).")
+                .arg(hubs.join(QStringLiteral(", "))));
+        parser.addOptions({help, port, appKey, adminToken, demoPassword, resetMinutes, oracleSeconds, logRequests});
+        for (const backend_switches::Spec &spec : backend_switches::all()) {
+            // Listed by helpText(), which has room for their long value forms.
+            switches.emplace_back(spec.name, spec.help, spec.syntax);
+            switches.back().setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(switches.back());
+        }
     }
 };
 
@@ -45,7 +57,20 @@ std::optional<int> number(const QString &text, int min, int max)
 QString DevBackendCommandLine::helpText()
 {
     Parser p;
-    return p.parser.helpText();
+    QString text = p.parser.helpText();
+    text += QStringLiteral("\nSwitches (each may be repeated):\n");
+    for (const backend_switches::Spec &spec : backend_switches::all()) {
+        text += QStringLiteral("  --%1 %2\n      %3\n      Example: --%1 %4\n")
+                    .arg(spec.name, spec.syntax, spec.help, spec.example);
+    }
+    text += QStringLiteral(
+        "\nWhile it runs, POST the same switches as JSON to /__admin/switches, for example\n"
+        "  curl -X POST -H 'x-admin-token: TOKEN' -d '{\"hub-status\": \"KV-HUB-0001=offline\"}' \\\n"
+        "       http://127.0.0.1:8787/__admin/switches\n"
+        "(a list of texts sets a switch several times). GET shows every hub's switches and the\n"
+        "faults; DELETE puts the demo back as it starts. /__admin/faults takes the whole fault\n"
+        "plan as JSON: {\"latency_ms\": MS, \"rules\": [{\"path\", \"fault\", ...}]}.\n");
+    return text;
 }
 
 std::optional<DevBackendCommandLine> DevBackendCommandLine::parse(const QStringList &arguments,
@@ -99,36 +124,21 @@ std::optional<DevBackendCommandLine> DevBackendCommandLine::parse(const QStringL
     }
     result.options.oracleStepDelay = std::chrono::seconds(*seconds);
 
-    FaultPlan &faults = result.options.faults;
-    const auto latency = number(p.parser.value(p.latency), 0, 10 * 60 * 1000);
-    if (!latency) {
-        *error = QStringLiteral("--latency-ms must be a number from 0 to 600000");
-        return std::nullopt;
-    }
-    faults.setLatencyMs(*latency);
-    for (const QString &ruleText : p.parser.values(p.fail)) {
-        const auto rule = FaultPlan::parseStatusRule(ruleText, error);
-        if (!rule) {
-            *error = QStringLiteral("--fail: ") + *error;
-            return std::nullopt;
-        }
-        faults.addRule(*rule);
-    }
-    const std::pair<const QCommandLineOption *, FaultPlan::Kind> pathFaults[] = {
-        {&p.malformed, FaultPlan::Kind::Malformed},
-        {&p.drop, FaultPlan::Kind::Drop},
-        {&p.stall, FaultPlan::Kind::Stall},
-    };
-    for (const auto &[option, kind] : pathFaults) {
-        for (const QString &path : p.parser.values(*option)) {
-            if (path.isEmpty()) {
-                *error = QStringLiteral("--%1 needs a path").arg(option->names().first());
+    // Faults are built now; hub switches are checked now and set when the
+    // backend has its hubs.
+    const QStringList hubIds = demo_data::hubIds();
+    for (const QCommandLineOption &option : p.switches) {
+        const QString name = option.names().first();
+        for (const QString &value : p.parser.values(option)) {
+            const auto change = backend_switches::parse(name, value, hubIds, error);
+            if (!change) {
+                *error = QStringLiteral("--") + *error;
                 return std::nullopt;
             }
-            FaultPlan::Rule rule;
-            rule.kind = kind;
-            rule.path = path;
-            faults.addRule(rule);
+            if (change->applyToFaults)
+                change->applyToFaults(result.options.faults);
+            else
+                result.options.hubSwitches.append({name, value});
         }
     }
     result.logRequests = p.parser.isSet(p.logRequests);

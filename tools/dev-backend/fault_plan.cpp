@@ -1,28 +1,86 @@
 #include "fault_plan.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 namespace {
 
-constexpr int kMaxLatencyMs = 10 * 60 * 1000;
+constexpr int kMaxIntervalMs = 60 * 1000;
+
+struct KindName
+{
+    FaultPlan::Kind kind;
+    const char *name;
+};
+
+const KindName kKindNames[] = {
+    {FaultPlan::Kind::Status, "status"},   {FaultPlan::Kind::Malformed, "malformed"},
+    {FaultPlan::Kind::Drop, "drop"},       {FaultPlan::Kind::Stall, "stall"},
+    {FaultPlan::Kind::Delay, "delay"},     {FaultPlan::Kind::Body, "body"},
+    {FaultPlan::Kind::Size, "size"},       {FaultPlan::Kind::Trickle, "trickle"},
+};
 
 std::optional<FaultPlan::Kind> kindFromName(const QString &name)
 {
-    if (name == QLatin1String("status"))
-        return FaultPlan::Kind::Status;
-    if (name == QLatin1String("malformed"))
-        return FaultPlan::Kind::Malformed;
-    if (name == QLatin1String("drop"))
-        return FaultPlan::Kind::Drop;
-    if (name == QLatin1String("stall"))
-        return FaultPlan::Kind::Stall;
+    for (const KindName &k : kKindNames) {
+        if (name == QLatin1String(k.name))
+            return k.kind;
+    }
     return std::nullopt;
 }
 
 bool validStatus(int status)
 {
     return status >= 100 && status <= 599;
+}
+
+// A whole number from min to max, given as a JSON number or as text.
+std::optional<qint64> wholeNumber(const QJsonValue &v, qint64 min, qint64 max)
+{
+    qint64 n = 0;
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d != double(qint64(d)))
+            return std::nullopt;
+        n = qint64(d);
+    } else if (v.isString()) {
+        bool ok = false;
+        n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (n < min || n > max)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<QByteArray> readBodyFile(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read \"%1\": %2").arg(fileName, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > FaultPlan::kMaxBodyBytes) {
+        *error = QStringLiteral("\"%1\" is larger than %2 bytes").arg(fileName).arg(FaultPlan::kMaxBodyBytes);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// What a server would declare for these bytes.
+QByteArray guessContentType(const QByteArray &body)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return "application/json";
+    return body.trimmed().startsWith('<') ? "text/html" : "text/plain";
 }
 
 } // namespace
@@ -74,11 +132,9 @@ bool FaultPlan::pathMatches(const QString &pattern, const QString &path)
 
 QString FaultPlan::kindName(Kind kind)
 {
-    switch (kind) {
-    case Kind::Status: return QStringLiteral("status");
-    case Kind::Malformed: return QStringLiteral("malformed");
-    case Kind::Drop: return QStringLiteral("drop");
-    case Kind::Stall: return QStringLiteral("stall");
+    for (const KindName &k : kKindNames) {
+        if (k.kind == kind)
+            return QLatin1String(k.name);
     }
     return {};
 }
@@ -90,10 +146,29 @@ QJsonObject FaultPlan::toJson() const
         QJsonObject o{{"path", rule.path}, {"fault", kindName(rule.kind)}};
         if (!rule.method.isEmpty())
             o.insert("method", rule.method);
-        if (rule.kind == Kind::Status) {
+        if (rule.delayMs > 0)
+            o.insert("delay_ms", rule.delayMs);
+        switch (rule.kind) {
+        case Kind::Status:
             o.insert("status", rule.status);
             if (!rule.detail.isEmpty())
                 o.insert("detail", rule.detail);
+            break;
+        case Kind::Body:
+            o.insert("status", rule.status);
+            o.insert("content_type", QString::fromLatin1(rule.contentType));
+            o.insert("bytes", rule.body.size());
+            if (!rule.bodyFile.isEmpty())
+                o.insert("file", rule.bodyFile);
+            break;
+        case Kind::Size:
+            o.insert("bytes", rule.bytes);
+            break;
+        case Kind::Trickle:
+            o.insert("interval_ms", rule.intervalMs);
+            break;
+        default:
+            break;
         }
         if (rule.remaining >= 0)
             o.insert("count", rule.remaining);
@@ -107,11 +182,12 @@ std::optional<FaultPlan> FaultPlan::fromJson(const QJsonObject &json, QString *e
     FaultPlan plan;
     const QJsonValue latency = json.value("latency_ms");
     if (!latency.isUndefined() && !latency.isNull()) {
-        if (!latency.isDouble() || latency.toDouble() < 0 || latency.toDouble() > kMaxLatencyMs) {
-            *error = QStringLiteral("latency_ms must be a number from 0 to %1").arg(kMaxLatencyMs);
+        const auto ms = wholeNumber(latency, 0, kMaxDelayMs);
+        if (!ms || !latency.isDouble()) {
+            *error = QStringLiteral("latency_ms must be a number from 0 to %1").arg(kMaxDelayMs);
             return std::nullopt;
         }
-        plan.setLatencyMs(latency.toInt());
+        plan.setLatencyMs(int(*ms));
     }
     const QJsonValue rules = json.value("rules");
     if (!rules.isUndefined() && !rules.isNull() && !rules.isArray()) {
@@ -135,18 +211,70 @@ std::optional<FaultPlan> FaultPlan::fromJson(const QJsonObject &json, QString *e
         rule.method = o.value("method").toString();
         const auto kind = kindFromName(o.value("fault").toString());
         if (!kind) {
-            *error = where + QStringLiteral(".fault must be status, malformed, drop or stall");
+            *error = where + QStringLiteral(".fault must be one of status, malformed, drop, stall, "
+                                            "delay, body, size, trickle");
             return std::nullopt;
         }
         rule.kind = *kind;
-        if (rule.kind == Kind::Status) {
+        auto number = [&](const char *key, qint64 min, qint64 max) -> std::optional<qint64> {
+            const QJsonValue v = o.value(QLatin1String(key));
+            const auto n = v.isDouble() ? wholeNumber(v, min, max) : std::nullopt;
+            if (!n)
+                *error = where + QStringLiteral(".%1 must be a number from %2 to %3").arg(key).arg(min).arg(max);
+            return n;
+        };
+        const bool needsDelay = rule.kind == Kind::Delay;
+        if (needsDelay || o.contains("delay_ms")) {
+            const auto ms = number("delay_ms", needsDelay ? 1 : 0, kMaxDelayMs);
+            if (!ms)
+                return std::nullopt;
+            rule.delayMs = int(*ms);
+        }
+        if (rule.kind == Kind::Status || (rule.kind == Kind::Body && o.contains("status"))) {
             const QJsonValue status = o.value("status");
             if (!status.isDouble() || !validStatus(status.toInt())) {
                 *error = where + QStringLiteral(".status must be an HTTP status");
                 return std::nullopt;
             }
             rule.status = status.toInt();
+        } else if (rule.kind == Kind::Body) {
+            rule.status = 200;
+        }
+        if (rule.kind == Kind::Status)
             rule.detail = o.value("detail").toString();
+        if (rule.kind == Kind::Body) {
+            const QJsonValue file = o.value("file");
+            const QJsonValue text = o.value("text");
+            if (file.isString() == text.isString()) {
+                *error = where + QStringLiteral(" needs either \"file\" or \"text\"");
+                return std::nullopt;
+            }
+            if (file.isString()) {
+                QString readError;
+                const auto bytes = readBodyFile(file.toString(), &readError);
+                if (!bytes) {
+                    *error = where + QStringLiteral(".file: ") + readError;
+                    return std::nullopt;
+                }
+                rule.body = *bytes;
+                rule.bodyFile = file.toString();
+            } else {
+                rule.body = text.toString().toUtf8();
+            }
+            rule.contentType = o.contains("content_type") ? o.value("content_type").toString().toLatin1()
+                                                           : guessContentType(rule.body);
+        }
+        if (rule.kind == Kind::Size) {
+            const auto bytes = number("bytes", 1, kMaxBodyBytes);
+            if (!bytes)
+                return std::nullopt;
+            rule.bytes = *bytes;
+        }
+        if (rule.kind == Kind::Trickle) {
+            const auto ms = number("interval_ms", 1, kMaxIntervalMs);
+            if (!ms)
+                return std::nullopt;
+            rule.intervalMs = int(*ms);
         }
         const QJsonValue count = o.value("count");
         if (!count.isUndefined() && !count.isNull()) {
@@ -161,27 +289,90 @@ std::optional<FaultPlan> FaultPlan::fromJson(const QJsonObject &json, QString *e
     return plan;
 }
 
-std::optional<FaultPlan::Rule> FaultPlan::parseStatusRule(const QString &ruleText, QString *error)
+std::optional<FaultPlan::Rule> FaultPlan::parseRule(Kind kind, const QString &text, QString *error)
 {
-    const qsizetype eq = ruleText.indexOf(QLatin1Char('='));
-    if (eq <= 0) {
-        *error = QStringLiteral("expected PATH=STATUS[:DETAIL], got \"%1\"").arg(ruleText);
-        return std::nullopt;
-    }
     Rule rule;
-    rule.kind = Kind::Status;
-    rule.path = ruleText.left(eq);
-    QString rest = ruleText.mid(eq + 1);
-    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-    if (colon >= 0) {
-        rule.detail = rest.mid(colon + 1);
-        rest = rest.left(colon);
+    rule.kind = kind;
+    if (kind == Kind::Malformed || kind == Kind::Drop || kind == Kind::Stall) {
+        rule.path = text;
+        if (rule.path.isEmpty()) {
+            *error = QStringLiteral("needs a path");
+            return std::nullopt;
+        }
+        return rule;
     }
-    bool ok = false;
-    rule.status = rest.toInt(&ok);
-    if (!ok || !validStatus(rule.status)) {
-        *error = QStringLiteral("\"%1\" is not an HTTP status").arg(rest);
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+        *error = QStringLiteral("expected PATH=VALUE, got \"%1\"").arg(text);
         return std::nullopt;
+    }
+    rule.path = text.left(eq);
+    const QString value = text.mid(eq + 1);
+    auto number = [&](qint64 min, qint64 max) -> std::optional<qint64> {
+        const auto n = wholeNumber(value, min, max);
+        if (!n)
+            *error = QStringLiteral("\"%1\" is not a number from %2 to %3").arg(value).arg(min).arg(max);
+        return n;
+    };
+    switch (kind) {
+    case Kind::Status: {
+        QString status = value;
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            rule.detail = value.mid(colon + 1);
+            status = value.left(colon);
+        }
+        bool ok = false;
+        rule.status = status.toInt(&ok);
+        if (!ok || !validStatus(rule.status)) {
+            *error = QStringLiteral("\"%1\" is not an HTTP status").arg(status);
+            return std::nullopt;
+        }
+        return rule;
+    }
+    case Kind::Delay: {
+        const auto ms = number(1, kMaxDelayMs);
+        if (!ms)
+            return std::nullopt;
+        rule.delayMs = int(*ms);
+        return rule;
+    }
+    case Kind::Trickle: {
+        const auto ms = number(1, kMaxIntervalMs);
+        if (!ms)
+            return std::nullopt;
+        rule.intervalMs = int(*ms);
+        return rule;
+    }
+    case Kind::Size: {
+        const auto bytes = number(1, kMaxBodyBytes);
+        if (!bytes)
+            return std::nullopt;
+        rule.bytes = *bytes;
+        return rule;
+    }
+    case Kind::Body: {
+        static const QRegularExpression withStatus(QStringLiteral("^([1-5][0-9][0-9]):(.+)$"));
+        QString fileName = value;
+        rule.status = 200;
+        if (const auto m = withStatus.match(value); m.hasMatch()) {
+            rule.status = m.captured(1).toInt();
+            fileName = m.captured(2);
+        }
+        if (fileName.isEmpty()) {
+            *error = QStringLiteral("needs a file");
+            return std::nullopt;
+        }
+        const auto bytes = readBodyFile(fileName, error);
+        if (!bytes)
+            return std::nullopt;
+        rule.body = *bytes;
+        rule.bodyFile = fileName;
+        rule.contentType = guessContentType(rule.body);
+        return rule;
+    }
+    default:
+        break;
     }
     return rule;
 }

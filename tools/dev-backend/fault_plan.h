@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -7,25 +8,35 @@
 #include <optional>
 
 // Faults the backend injects so the console's failure paths can be seen:
-// an added latency for every request, and per-path rules that answer with
-// a chosen status, corrupt the body, drop the connection or never answer.
+// an added latency for every request, and per-path rules that delay the
+// answer, answer with a chosen status or a scripted body, corrupt or pad
+// the body, send it one byte at a time, drop the connection or never answer.
 class FaultPlan
 {
 public:
-    enum class Kind { Status, Malformed, Drop, Stall };
+    enum class Kind { Status, Malformed, Drop, Stall, Delay, Body, Size, Trickle };
 
     struct Rule
     {
         QString path;          // "*" matches any run of characters
         QString method;        // empty: any method
         Kind kind = Kind::Status;
-        int status = 500;      // Kind::Status only
-        QString detail;        // Kind::Status only; empty: no body
+        int status = 500;      // Status; Body (200 unless given)
+        QString detail;        // Status only; empty: no body
+        int delayMs = 0;       // any kind: a wait before the rest happens
+        QByteArray body;       // Body: sent as it is
+        QString bodyFile;      // Body: where it was read from; empty: given inline
+        QByteArray contentType;  // Body: JSON, HTML or plain text by its bytes unless given
+        qint64 bytes = 0;      // Size: the body's exact length
+        int intervalMs = 0;    // Trickle: the pause before each byte of the body
         int remaining = -1;    // requests still to affect; -1: no limit
     };
 
+    static constexpr int kMaxDelayMs = 10 * 60 * 1000;
+    static constexpr qint64 kMaxBodyBytes = 64ll * 1024 * 1024;
+
     int latencyMs() const { return m_latencyMs; }
-    void setLatencyMs(int ms) { m_latencyMs = qMax(0, ms); }
+    void setLatencyMs(int ms) { m_latencyMs = qBound(0, ms, kMaxDelayMs); }
 
     const QList<Rule> &rules() const { return m_rules; }
     void addRule(const Rule &rule) { m_rules.append(rule); }
@@ -38,8 +49,11 @@ public:
     // Replaces nothing on failure; *error names the offending entry.
     static std::optional<FaultPlan> fromJson(const QJsonObject &json, QString *error);
 
-    // Command-line forms: "PATH=STATUS" or "PATH=STATUS:DETAIL" for a status.
-    static std::optional<Rule> parseStatusRule(const QString &ruleText, QString *error);
+    // The command-line form of one rule of this kind: "PATH" for malformed,
+    // drop and stall; "PATH=STATUS[:DETAIL]" for a status; "PATH=MS" for a
+    // delay or a trickle; "PATH=[STATUS:]FILE" for a scripted body (read
+    // now); "PATH=BYTES" for a body of that size.
+    static std::optional<Rule> parseRule(Kind kind, const QString &text, QString *error);
 
     static bool pathMatches(const QString &pattern, const QString &path);
     static QString kindName(Kind kind);

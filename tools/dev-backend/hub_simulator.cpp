@@ -1,39 +1,24 @@
 #include "hub_simulator.h"
 
-#include <QCryptographicHash>
+#include "hub_json.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
 #include <numbers>
 
+using namespace hub_json;
+
 namespace {
 
 constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kHourMs = 60 * kMinuteMs;
+constexpr qint64 kReportMs = 10 * 1000;
 constexpr double kMaxChargeW = 3000;
 constexpr double kMaxDischargeW = 2500;
 constexpr double kReservePct = 10;
-constexpr double kKvtPerKwh = 0.8;
-constexpr double kGainKvtPerPriceKwh = 8.0;
 constexpr qint64 kAppliedActionMs = 2 * kHourMs;
-
-const QStringList kIntents = {"sell", "store", "shift", "hold"};
-
-struct Family
-{
-    const char *type;
-    const char *label;
-    const char *reason; // why it needs a manual choice once the hub can scan
-};
-
-const Family kFamilies[] = {
-    {"fronius", "Fronius", "local_probe_not_found"},
-    {"solaredge", "SolarEdge", "api_credentials_required"},
-    {"enphase", "Enphase", "cloud_probe_not_found"},
-    {"huawei", "Huawei", "api_credentials_required"},
-    {"sma", "SMA", "local_probe_not_found"},
-    {"modbus_tcp", "Generic Modbus", "manual_host_and_registers_required"},
-};
+const QString kTransport = QStringLiteral("Bluetooth (Universal)");
 
 quint64 splitmix(quint64 x)
 {
@@ -41,31 +26,6 @@ quint64 splitmix(quint64 x)
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
-}
-
-double round3(double v)
-{
-    return std::round(v * 1000.0) / 1000.0;
-}
-
-double round1(double v)
-{
-    return std::round(v * 10.0) / 10.0;
-}
-
-QString iso(const QDateTime &t)
-{
-    return t.toUTC().toString(Qt::ISODate);
-}
-
-QJsonValue isoOrNull(const QDateTime &t)
-{
-    return t.isValid() ? QJsonValue(iso(t)) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue textOrNull(const QString &s)
-{
-    return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
 }
 
 double localHour(const QDateTime &t)
@@ -77,33 +37,6 @@ double bump(double h, double centre, double width)
 {
     const double x = (h - centre) / width;
     return std::exp(-x * x);
-}
-
-// Grid price per kWh by local hour: cheap at night, dear at the evening peak.
-double tariffAt(const QDateTime &t)
-{
-    const double h = localHour(t);
-    if (h < 6)
-        return 0.11;
-    if (h < 16)
-        return 0.19;
-    if (h < 21)
-        return 0.34;
-    return 0.16;
-}
-
-QString hexDigest(const QString &text, int bytes)
-{
-    return QStringLiteral("0x")
-        + QString::fromLatin1(
-            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).left(bytes).toHex());
-}
-
-// Token units with 18 decimals, as the chain holds them.
-QString rawAmount(double display)
-{
-    const qint64 milli = qRound64(display * 1000);
-    return milli == 0 ? QStringLiteral("0") : QString::number(milli) + QStringLiteral("000000000000000");
 }
 
 double chargeShare(const QString &action)
@@ -123,22 +56,24 @@ HubSimulator::HubSimulator(Setup setup, BackendClock clock, std::chrono::millise
     , m_clock(clock ? std::move(clock) : BackendClock(systemUtcNow))
     , m_stepMs(qMax<qint64>(1000, traceInterval.count()))
     , m_oracleDelayMs(qMax<qint64>(0, oracleStepDelay.count()))
+    , m_switches(m_setup.switches)
 {
     const QDateTime start = now();
     m_createdAt = start;
+    m_scanStartedAt = start;
     m_socWh = m_setup.batteryCapacityWh * m_setup.initialSocPct / 100.0;
-    m_consent = m_setup.consentAllowed;
-    m_consentReason = m_consent ? QStringLiteral("user_opt_in") : QString();
+    m_consent = m_setup.consent;
+    m_consentReason = consentGranted() ? QStringLiteral("user_opt_in") : QString();
     m_consentPolicy = QStringLiteral("mobile_v1");
     m_consentUpdatedAt = start.addDays(-14);
+    m_control.autoMode = m_setup.autoMode;
+    m_control.intent = m_setup.intent;
+    m_controlBefore = m_control;
     m_controlUpdatedAt = start.addDays(-2);
-    m_connectorType = m_setup.connectorType;
-    m_connectorConfig = m_setup.connectorConfig;
     m_wallet = m_setup.beneficiaryWallet;
-    if (!m_wallet.isEmpty()) {
+    if (!m_wallet.isEmpty())
         m_walletSetAt = start.addDays(-30);
-        m_connectorConfig.insert("beneficiary_wallet", m_wallet);
-    }
+    setProfile(m_setup.profile);
     advance();
 }
 
@@ -195,15 +130,37 @@ QString HubSimulator::recommendedAction(const Sample &s) const
     return QStringLiteral("normal");
 }
 
+const HubSimulator::ControlState &HubSimulator::controlAt(const QDateTime &t) const
+{
+    // Before the hub picked up the last command it still acts on the one before.
+    if (m_commandAcceptedAt.isValid() && t < m_commandAcceptedAt)
+        return m_controlBefore;
+    return m_control;
+}
+
 QString HubSimulator::effectiveAction(const QDateTime &t, const QString &recommended) const
 {
-    if (!m_auto && !m_intent.isEmpty())
-        return m_intent;
-    if (!m_appliedAction.isEmpty() && t < m_appliedUntil)
-        return m_appliedAction;
-    if (m_auto && m_consent)
+    const ControlState &c = controlAt(t);
+    if (!c.autoMode && !c.intent.isEmpty())
+        return c.intent;
+    if (!c.appliedAction.isEmpty() && t < c.appliedUntil)
+        return c.appliedAction;
+    if (c.autoMode && consentGranted())
         return recommended;
     return QStringLiteral("normal");
+}
+
+std::optional<QDateTime> HubSimulator::lastReport(const QDateTime &t) const
+{
+    switch (m_switches.lastSeen) {
+    case HubSwitches::LastSeen::Never:
+        return std::nullopt;
+    case HubSwitches::LastSeen::Ago:
+        return t.addSecs(-m_switches.lastSeenAgoS);
+    default:
+        // The hub reports every ten seconds.
+        return QDateTime::fromMSecsSinceEpoch(t.toMSecsSinceEpoch() / kReportMs * kReportMs, Qt::UTC);
+    }
 }
 
 void HubSimulator::advance()
@@ -262,6 +219,11 @@ bool HubSimulator::referencePriceSet(const QDateTime &t) const
     return at.isValid() && t >= at.addMSecs(m_oracleDelayMs);
 }
 
+QString HubSimulator::walletOrAssigned() const
+{
+    return m_wallet.isEmpty() ? hexDigest(QStringLiteral("kelvora-beneficiary:") + m_setup.id, 20) : m_wallet;
+}
+
 void HubSimulator::noteCommand(const QDateTime &t)
 {
     // Only the last day counts; older entries would only pile up.
@@ -287,265 +249,7 @@ int HubSimulator::events24h(const QDateTime &t) const
     return count;
 }
 
-QJsonObject HubSimulator::profileJson() const
-{
-    if (m_connectorType.isEmpty())
-        return {};
-    return {{"connector_type", m_connectorType}, {"connector_config", m_connectorConfig}};
-}
-
-QJsonObject HubSimulator::planJson(const QDateTime &t, const Sample &live) const
-{
-    QString intent = live.action;
-    if (!kIntents.contains(intent))
-        intent = recommendedAction(live);
-    if (!kIntents.contains(intent))
-        intent = QStringLiteral("hold");
-
-    // The next two whole hours, as the recommendations present them.
-    const QDateTime local = t.toLocalTime();
-    const QDateTime hourStart(local.date(), QTime(local.time().hour(), 0), Qt::LocalTime);
-    const QDateTime start = hourStart.addSecs(3600).toUTC();
-    const QDateTime end = start.addSecs(7200);
-
-    double surplusWh = 0, priceSum = 0;
-    int steps = 0;
-    for (QDateTime s = start; s < end; s = s.addSecs(300)) {
-        surplusWh += qMax(0.0, pvAt(s) - loadAt(s)) * (5.0 / 60.0);
-        priceSum += tariffAt(s);
-        ++steps;
-    }
-    const double price = steps ? priceSum / steps : tariffAt(start);
-    double planned = 0;
-    if (intent != QLatin1String("hold")) {
-        planned = surplusWh / 1000.0;
-        if (!m_auto)
-            planned *= m_powerFrac;
-        if (intent == QLatin1String("store")) {
-            const double room = (100.0 - live.socPct) / 100.0 * m_setup.batteryCapacityWh / 1000.0;
-            planned = qMin(planned, qMax(0.0, room));
-        }
-    }
-    return {{"intent", intent},
-            {"window_start_ts", iso(start)},
-            {"window_end_ts", iso(end)},
-            {"planned_kwh", round3(planned)},
-            {"price_per_kwh", round3(price)},
-            {"est_gain_kvt", round3(planned * price * kGainKvtPerPriceKwh)},
-            {"est_charge_kvt", round3(planned > 0 ? 0.01 + planned * 0.02 : 0.0)}};
-}
-
-QJsonObject HubSimulator::controlJson(const QDateTime &t, const Sample &live) const
-{
-    const bool applied = !m_appliedAction.isEmpty() && t < m_appliedUntil;
-    return {{"mode", m_auto ? "auto" : "manual"},
-            {"auto", m_auto},
-            {"intent", textOrNull(m_intent)},
-            {"power_frac", m_powerFrac},
-            {"applied_action", applied ? QJsonValue(m_appliedAction) : QJsonValue()},
-            {"applied_until", applied ? isoOrNull(m_appliedUntil) : QJsonValue()},
-            {"source", textOrNull(m_lastSource)},
-            {"requested_at", textOrNull(m_lastRequestedAt)},
-            {"updated_at", iso(m_controlUpdatedAt)},
-            {"plan", planJson(t, live)}};
-}
-
-QJsonObject HubSimulator::aiJson(const Sample &live) const
-{
-    const QString rec = recommendedAction(live);
-    const int surplus = qRound(live.pvW - live.loadW);
-    QString status, reason;
-    QJsonValue advice;
-    if (!m_consent) {
-        status = QStringLiteral("consent_required");
-        reason = QStringLiteral("AI control is paused until consent is granted.");
-    } else {
-        status = m_auto ? QStringLiteral("optimizing") : QStringLiteral("manual_override");
-        if (rec == QLatin1String("store"))
-            reason = QStringLiteral("Surplus of %1 W with the battery at %2 %: storing keeps a reserve for the evening peak.")
-                         .arg(surplus).arg(qRound(live.socPct));
-        else if (rec == QLatin1String("sell"))
-            reason = QStringLiteral("Battery at %1 % is nearly full: exporting the %2 W surplus.")
-                         .arg(qRound(live.socPct)).arg(surplus);
-        else if (rec == QLatin1String("shift"))
-            reason = QStringLiteral("A heavy load is running: moving it into the solar window avoids grid import.");
-        else
-            reason = QStringLiteral("No surplus right now: keeping normal operation.");
-        QJsonObject a{{"mode", "normal"}, {"reason", QStringLiteral("ai_advice_") + rec}};
-        if (rec == QLatin1String("sell"))
-            a.insert("export_limit_w", qMax(0, surplus));
-        else if (rec == QLatin1String("store"))
-            a.insert("charge_target_soc", 90);
-        advice = a;
-    }
-    return {{"ai_allowed", m_consent},
-            {"ai_status", status},
-            {"ai_safety_reason", reason},
-            {"ai_advice", advice},
-            {"recommended_action", rec},
-            {"fallback_order", QJsonArray{"hub_lan", "cloud_relay"}},
-            {"endpoint", m_setup.endpoint},
-            {"region", m_setup.region}};
-}
-
-QJsonObject HubSimulator::tracesJson(int points) const
-{
-    const int count = qBound(0, points, int(m_history.size()));
-    QJsonArray ts, exportW, pvW, powerW, soc;
-    for (auto it = m_history.end() - count; it != m_history.end(); ++it) {
-        ts.append(iso(it->ts));
-        const int pv = qRound(it->pvW);
-        const int load = qRound(it->loadW);
-        exportW.append(qMax(0, pv - load));
-        pvW.append(pv);
-        powerW.append(load);
-        soc.append(round1(it->socPct));
-    }
-    auto series = [&ts](const QJsonArray &values) {
-        return QJsonObject{{"ts", ts}, {"values", values}};
-    };
-    return {{"export_w", series(exportW)},
-            {"pv_w", series(pvW)},
-            {"power_w", series(powerW)},
-            {"battery_soc", series(soc)}};
-}
-
-QJsonObject HubSimulator::summary(int tracePoints)
-{
-    advance();
-    const QDateTime t = now();
-    // The hub reports every ten seconds.
-    const QDateTime reported = QDateTime::fromMSecsSinceEpoch(
-        t.toMSecsSinceEpoch() / 10000 * 10000, Qt::UTC);
-    const double socPct = 100.0 * m_socWh / m_setup.batteryCapacityWh;
-    const Sample live = instantSample(reported, socPct);
-
-    const QDate today = t.toLocalTime().date();
-    double pvWhToday = 0, exportWhToday = 0;
-    const double dtHours = m_stepMs / double(kHourMs);
-    for (const Sample &s : m_history) {
-        if (s.ts.toLocalTime().date() == today) {
-            pvWhToday += s.pvW * dtHours;
-            exportWhToday += s.exportW() * dtHours;
-        }
-    }
-
-    // Whole watts first, so export and import are exactly PV minus load.
-    const int pvW = qRound(live.pvW);
-    const int loadW = qRound(live.loadW);
-    const QJsonObject payload{
-        {"power_w", loadW},
-        {"pv_w", pvW},
-        {"import_w", qMax(0, loadW - pvW)},
-        {"export_w", qMax(0, pvW - loadW)},
-        {"battery_soc", round1(live.socPct)},
-        {"ai_action", recommendedAction(live)},
-        {"ai_action_effective", live.action},
-        {"kvt_balance", round3(m_setup.kvtOpening + m_exportedWh / 1000.0 * kKvtPerKwh)},
-    };
-    const QJsonObject profile = profileJson();
-    return {
-        {"device_id", m_setup.id},
-        {"device_status", "active"},
-        {"last_seen_ts", iso(reported)},
-        {"kpis", QJsonObject{{"events_24h", events24h(t)},
-                             {"pv_kwh_today", round3(pvWhToday / 1000.0)},
-                             {"export_kwh_today", round3(exportWhToday / 1000.0)}}},
-        {"consent", QJsonObject{{"allowed", m_consent},
-                                {"reason", textOrNull(m_consentReason)},
-                                {"policy_version", m_consentPolicy},
-                                {"updated_at", iso(m_consentUpdatedAt)}}},
-        {"latest", QJsonObject{{"ts", iso(reported)}, {"payload", payload}}},
-        {"profile", profile.isEmpty() ? QJsonValue() : QJsonValue(profile)},
-        {"control", controlJson(t, live)},
-        {"ai", aiJson(live)},
-        {"traces", tracesJson(tracePoints)},
-    };
-}
-
-QJsonObject HubSimulator::rwaSummary()
-{
-    advance();
-    const QDateTime t = now();
-    const bool registered = oracleRegistered(t);
-    const bool priceSet = referencePriceSet(t);
-    const bool ready = registered && priceSet && !m_wallet.isEmpty();
-    QString next;
-    if (m_wallet.isEmpty())
-        next = QStringLiteral("set_beneficiary_wallet");
-    else if (!registered)
-        next = QStringLiteral("register_device_on_oracle");
-    else if (!priceSet)
-        next = QStringLiteral("set_reference_price");
-    else
-        next = QStringLiteral("ready");
-
-    const double ekwh = registered ? round3(m_setup.ekwhOpening + m_verifiedWh / 1000.0) : 0.0;
-    const QString deviceHash = hexDigest(QStringLiteral("kelvora-device:") + m_setup.id, 32);
-    const QDateTime regAt = registeredAt();
-    QJsonObject price{{"set", priceSet}, {"decimals", 6}};
-    if (priceSet) {
-        price.insert("value", "128500");
-        price.insert("display", 0.1285);
-        price.insert("as_of_iso", iso(t.addSecs(-3600)));
-        price.insert("source_id", "kelvora-ref-" + m_setup.region);
-    } else {
-        price.insert("value", QJsonValue());
-        price.insert("display", QJsonValue());
-        price.insert("as_of_iso", QJsonValue());
-        price.insert("source_id", QJsonValue());
-    }
-    return {
-        {"device_id", m_setup.id},
-        {"device_id_hash", deviceHash},
-        {"oracle", registered ? QJsonValue(hexDigest("kelvora-oracle", 20)) : QJsonValue()},
-        {"oracle_device", QJsonObject{{"registered", registered},
-                                      {"active", registered},
-                                      {"registered_at", registered ? isoOrNull(regAt) : QJsonValue()},
-                                      {"device_id_hash", deviceHash}}},
-        {"beneficiary_wallet", textOrNull(m_wallet)},
-        {"oracle_registered", registered},
-        {"oracle_active", registered},
-        {"oracle_ready", ready},
-        {"next_action", next},
-        {"ekwh_token", hexDigest("kelvora-ekwh-token", 20)},
-        {"ekwh_balance", QJsonObject{{"raw", rawAmount(ekwh)},
-                                     {"display", ekwh},
-                                     {"symbol", "eKWH"}}},
-        {"reference_price", price},
-        {"live_submit_enabled", ready},
-    };
-}
-
-QJsonObject HubSimulator::sourceDiscovery()
-{
-    advance();
-    const QDateTime t = now();
-    const bool ready = m_setup.runtimeReadyForLanScan;
-    const QJsonArray discovered = ready ? m_setup.discoveredSources : QJsonArray();
-    QJsonArray manual;
-    for (const Family &f : kFamilies) {
-        bool found = false;
-        for (const QJsonValue &d : discovered)
-            found = found || d.toObject().value("source_type").toString() == QLatin1String(f.type);
-        const char *reason = !ready ? "hub_runtime_required_for_lan_scan"
-                                    : found ? "manual_selection_available" : f.reason;
-        manual.append(QJsonObject{{"source_type", f.type},
-                                  {"display_name", f.label},
-                                  {"reason", reason},
-                                  {"connector_config", QJsonObject{}}});
-    }
-    QString status = !ready ? QStringLiteral("awaiting_hub_runtime")
-                            : discovered.isEmpty() ? QStringLiteral("no_candidates")
-                                                   : QStringLiteral("candidates_found");
-    return {{"device_id", m_setup.id},
-            {"status", status},
-            {"hub", QJsonObject{{"runtime_ready_for_lan_scan", ready},
-                                {"last_seen_ts", iso(t)},
-                                {"scanned_at", ready ? QJsonValue(iso(t.addSecs(-240))) : QJsonValue()}}},
-            {"discovered_sources", discovered},
-            {"manual_sources", manual}};
-}
+// --- commands ---------------------------------------------------------------
 
 QString HubSimulator::applyControl(const QJsonObject &control)
 {
@@ -562,7 +266,7 @@ QString HubSimulator::applyControl(const QJsonObject &control)
         return QStringLiteral("invalid_auto");
     if (present(mode) && !QStringList{"auto", "manual", "normal"}.contains(mode.toString()))
         return QStringLiteral("invalid_mode");
-    if (present(intent) && !kIntents.contains(intent.toString()))
+    if (present(intent) && !intents().contains(intent.toString()))
         return QStringLiteral("invalid_intent");
     if (present(frac) && (!frac.isDouble() || frac.toDouble() < 0 || frac.toDouble() > 1))
         return QStringLiteral("invalid_power_frac");
@@ -577,33 +281,39 @@ QString HubSimulator::applyControl(const QJsonObject &control)
     // Settle the past under the old settings before the new ones apply.
     advance();
     const QDateTime t = now();
+    // A command the hub has not picked up yet is replaced, not queued.
+    const std::optional<QDateTime> reported = lastReport(t);
+    if (!m_commandAcceptedAt.isValid() || (reported && *reported >= m_commandAcceptedAt))
+        m_controlBefore = m_control;
+    ControlState &c = m_control;
     if (autoValue.isBool())
-        m_auto = autoValue.toBool();
+        c.autoMode = autoValue.toBool();
     else if (mode.toString() == QLatin1String("auto"))
-        m_auto = true;
+        c.autoMode = true;
     else if (mode.toString() == QLatin1String("manual"))
-        m_auto = false;
+        c.autoMode = false;
     if (intent.isString())
-        m_intent = intent.toString();
+        c.intent = intent.toString();
     if (frac.isDouble())
-        m_powerFrac = frac.toDouble();
+        c.powerFrac = frac.toDouble();
     if (!intent.isString() && reason.isString()) {
         // Applying a recommendation holds its action for two hours.
         static const QRegularExpression applied(QStringLiteral("^(?:user_apply|ai_advice)_([a-z]+)$"));
         const auto m = applied.match(reason.toString());
         if (m.hasMatch()) {
             const QString action = m.captured(1);
-            if (kIntents.contains(action)) {
-                m_appliedAction = action;
-                m_appliedUntil = t.addMSecs(kAppliedActionMs);
+            if (intents().contains(action)) {
+                c.appliedAction = action;
+                c.appliedUntil = t.addMSecs(kAppliedActionMs);
             } else {
-                m_appliedAction.clear();
+                c.appliedAction.clear();
             }
         }
     }
     m_lastSource = control.value("source").toString();
     m_lastRequestedAt = control.value("requested_at").toString();
     m_controlUpdatedAt = t;
+    m_commandAcceptedAt = t;
     noteCommand(t);
     return {};
 }
@@ -611,7 +321,7 @@ QString HubSimulator::applyControl(const QJsonObject &control)
 void HubSimulator::setConsent(bool allowed, const QString &reason, const QString &policyVersion)
 {
     advance();
-    m_consent = allowed;
+    m_consent = allowed ? Consent::Granted : Consent::Denied;
     m_consentReason = reason;
     m_consentPolicy = policyVersion;
     m_consentUpdatedAt = now();
@@ -626,14 +336,99 @@ QString HubSimulator::upsertProfile(const QString &connectorType, const QJsonObj
         // The backend assigns the beneficiary unless the hub brings its own.
         static const QRegularExpression address(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
         const QString offered = connectorConfig.value("beneficiary_wallet").toString().trimmed();
-        m_wallet = address.match(offered).hasMatch()
-                       ? offered
-                       : hexDigest(QStringLiteral("kelvora-beneficiary:") + m_setup.id, 20);
+        m_wallet = address.match(offered).hasMatch() ? offered : walletOrAssigned();
         m_walletSetAt = t;
     }
+    m_profile = Profile::Saved;
     m_connectorType = connectorType;
     m_connectorConfig = connectorConfig;
     m_connectorConfig.insert("beneficiary_wallet", m_wallet);
     noteCommand(t);
     return m_wallet;
+}
+
+// --- switches ---------------------------------------------------------------
+
+void HubSimulator::setLastSeen(HubSwitches::LastSeen mode, int agoSeconds, const QString &text)
+{
+    m_switches.lastSeen = mode;
+    m_switches.lastSeenAgoS = qMax(0, agoSeconds);
+    m_switches.lastSeenText = text;
+}
+
+void HubSimulator::setDiscovery(HubSwitches::Discovery mode, int scanSeconds)
+{
+    m_switches.discovery = mode;
+    m_switches.scanSeconds = qMax(0, scanSeconds);
+    m_scanStartedAt = now();
+}
+
+void HubSimulator::setBalance(bool absent, std::optional<double> amount)
+{
+    m_switches.balanceAbsent = absent;
+    m_switches.balance = amount;
+}
+
+void HubSimulator::setConsentState(Consent consent)
+{
+    advance();
+    m_consent = consent;
+    m_consentReason = consent == Consent::Granted ? QStringLiteral("user_opt_in")
+                      : consent == Consent::Denied ? QStringLiteral("user_revoked")
+                                                   : QString();
+    m_consentUpdatedAt = now();
+}
+
+void HubSimulator::setAutoMode(bool on)
+{
+    advance();
+    m_control.autoMode = on;
+    m_controlBefore.autoMode = on;
+}
+
+void HubSimulator::setProfile(Profile profile)
+{
+    m_profile = profile;
+    const QJsonObject first = m_setup.lanCandidates.isEmpty() ? QJsonObject()
+                                                              : m_setup.lanCandidates.first().toObject();
+    switch (profile) {
+    case Profile::Saved:
+        return;
+    case Profile::None:
+        m_connectorType.clear();
+        m_connectorConfig = {};
+        return;
+    case Profile::Legacy:
+        // Profiles saved before connector configs existed name the family only.
+        m_connectorType = QStringLiteral("SMA");
+        m_connectorConfig = {};
+        return;
+    case Profile::Lan:
+        m_connectorType = kTransport;
+        m_connectorConfig = QJsonObject{
+            {"hub_transport", kTransport},
+            {"source_connector_type", first.value("source_type").toString(QStringLiteral("fronius"))},
+            {"source_discovery_status", "lan_candidate_selected"},
+            {"source_detection_transport", "desktop_lan_setup"},
+            {"fallback", true},
+        };
+        if (first.contains("source_id"))
+            m_connectorConfig.insert("selected_source_id", first.value("source_id"));
+        if (!m_setup.endpoint.isEmpty()) {
+            m_connectorConfig.insert("endpoint", m_setup.endpoint);
+            m_connectorConfig.insert("region", m_setup.region);
+        }
+        break;
+    case Profile::Custom:
+        m_connectorType = kTransport;
+        m_connectorConfig = QJsonObject{
+            {"hub_transport", kTransport},
+            {"source_connector_type", "victron_gx"},
+            {"source_discovery_status", "manual_selected"},
+            {"source_detection_transport", "desktop_lan_setup"},
+        };
+        break;
+    }
+    if (!m_wallet.isEmpty())
+        m_connectorConfig.insert("beneficiary_wallet", m_wallet);
 }

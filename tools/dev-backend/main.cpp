@@ -51,14 +51,16 @@ int main(int argc, char *argv[])
     say(QStringLiteral("Demo accounts:"));
     for (const DevBackend::DemoAccount &account : backend.demoAccounts()) {
         QStringList hubs;
-        for (const QString &hub : account.devices)
-            hubs.append(hub == account.defaultDeviceId ? hub + QStringLiteral(" (default)") : hub);
+        for (const QString &hub : account.devices) {
+            const QString shown = hub.contains(QLatin1Char(' ')) ? QLatin1Char('"') + hub + QLatin1Char('"') : hub;
+            hubs.append(hub == account.defaultDeviceId ? shown + QStringLiteral(" (default)") : shown);
+        }
         say(QStringLiteral("  %1  password: %2  hubs: %3")
                 .arg(account.email, account.password,
                      hubs.isEmpty() ? QStringLiteral("none") : hubs.join(QStringLiteral(", "))));
     }
-    say(QStringLiteral("Admin token for %1 (header x-admin-token): %2")
-            .arg(DevBackend::adminFaultsPath(), backend.adminToken()));
+    say(QStringLiteral("Admin token for %1 and %2 (header x-admin-token): %3")
+            .arg(DevBackend::adminFaultsPath(), DevBackend::adminSwitchesPath(), backend.adminToken()));
     const QJsonObject faults = backend.faults().toJson();
     if (faults.value("latency_ms").toInt() > 0 || !faults.value("rules").toArray().isEmpty())
         say(QStringLiteral("Faults: ")
