@@ -24,6 +24,13 @@ QColor withOpacity(QRgb rgb, qreal opacity)
 }
 } // namespace
 
+QColor AppColors::alpha(const QColor &color, qreal opacity)
+{
+    QColor out = color;
+    out.setAlphaF(float(qBound(0.0, opacity, 1.0)));
+    return out;
+}
+
 QColor AppColors::cyanOpacity(qreal opacity)
 {
     return withOpacity(kCyan, opacity);

@@ -47,6 +47,15 @@ class AppColors : public QObject
     Q_PROPERTY(QColor cyan2 MEMBER cyan2 CONSTANT)
     Q_PROPERTY(QColor seed MEMBER seed CONSTANT)
     Q_PROPERTY(QColor themePrimary MEMBER themePrimary CONSTANT)
+    Q_PROPERTY(QColor white MEMBER white CONSTANT)
+    Q_PROPERTY(QColor black MEMBER black CONSTANT)
+    Q_PROPERTY(QColor ink MEMBER ink CONSTANT)
+    Q_PROPERTY(QColor textSoft MEMBER textSoft CONSTANT)
+    Q_PROPERTY(QColor textDim MEMBER textDim CONSTANT)
+    Q_PROPERTY(QColor textFaint MEMBER textFaint CONSTANT)
+    Q_PROPERTY(QColor hint MEMBER hint CONSTANT)
+    Q_PROPERTY(QColor glass MEMBER glass CONSTANT)
+    Q_PROPERTY(QColor rim MEMBER rim CONSTANT)
 
 public:
     using QObject::QObject;
@@ -60,6 +69,8 @@ public:
     static constexpr QRgb kSeed = 0xFF7C4DFF;
 
     Q_INVOKABLE static QColor cyanOpacity(qreal opacity);
+    // `color` with its alpha set to `opacity`; screens write no rgba literal.
+    Q_INVOKABLE static QColor alpha(const QColor &color, qreal opacity);
     Q_INVOKABLE static QColor cyan2Opacity(qreal opacity);
 
     // The dark scheme's primary: the seed's hue at a light tone, as a tonal
@@ -74,4 +85,15 @@ public:
     const QColor cyan2{kCyan2};
     const QColor seed{kSeed};
     const QColor themePrimary{darkPrimaryFromSeed(QColor(kSeed))};
+
+    // Text and glass tones over the dark canvas.
+    const QColor white{Qt::white};
+    const QColor black{Qt::black};
+    const QColor ink{QColor::fromRgbF(0.03f, 0.07f, 0.12f)}; // deep blue of panels and dialogs
+    const QColor textSoft{alpha(Qt::white, 0.78)};           // labels, secondary copy
+    const QColor textDim{alpha(Qt::white, 0.6)};             // subtitles, captions
+    const QColor textFaint{alpha(Qt::white, 0.45)};          // footers, fine print
+    const QColor hint{alpha(Qt::white, 0.35)};               // placeholder text
+    const QColor glass{alpha(Qt::white, 0.06)};              // card fill
+    const QColor rim{alpha(Qt::white, 0.12)};                // card border
 };

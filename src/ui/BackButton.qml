@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import Kelvora
+
+// The round back arrow of every full-window screen. Alt+Left and the
+// platform's Back key press it while it is shown.
+ToolButton {
+    id: back
+    property real s: Look.scale
+    property string tip: "Back"
+
+    implicitWidth: 44 * back.s
+    implicitHeight: 44 * back.s
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Keys.onReturnPressed: back.clicked()
+    Keys.onEnterPressed: back.clicked()
+    ToolTip.visible: back.hovered
+    ToolTip.text: back.tip
+    contentItem: Icon { name: "arrow_back"; size: 22 * back.s }
+    background: Rectangle {
+        radius: width / 2
+        color: back.hovered ? AppColors.glass : "transparent"
+        border.width: back.activeFocus ? 1.5 : 0
+        border.color: AppColors.cyanOpacity(0.6)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Alt+Left"]
+        enabled: back.visible && back.enabled
+        onActivated: back.clicked()
+    }
+}

@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kelvora
+
+// A row of equal tabs in one glass track; one is current. Left/Right move
+// between them; a tab is chosen by click, Enter or Space.
+FocusScope {
+    id: tabs
+    property real s: Look.scale
+    property var labels: []
+    property int currentIndex: 0
+    property string tabObjectNamePrefix: "tab_"
+    signal activated(int index)
+
+    implicitHeight: 46 * tabs.s
+    activeFocusOnTab: true
+    Keys.onLeftPressed: if (tabs.currentIndex > 0) tabs.activated(tabs.currentIndex - 1)
+    Keys.onRightPressed: if (tabs.currentIndex < tabs.labels.length - 1) tabs.activated(tabs.currentIndex + 1)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: AppColors.glass
+        border.width: tabs.activeFocus ? 1.5 : 1
+        border.color: tabs.activeFocus ? AppColors.cyanOpacity(0.6) : AppColors.rim
+    }
+    Row {
+        anchors.fill: parent
+        anchors.margins: 4 * tabs.s
+        Repeater {
+            model: tabs.labels
+            AbstractButton {
+                id: tab
+                required property string modelData
+                required property int index
+                readonly property bool current: tab.index === tabs.currentIndex
+                objectName: tabs.tabObjectNamePrefix + tab.index
+                width: parent.width / Math.max(1, tabs.labels.length)
+                height: parent.height
+                text: tab.modelData
+                hoverEnabled: true
+                focusPolicy: Qt.NoFocus
+                onClicked: tabs.activated(tab.index)
+                background: Rectangle {
+                    radius: height / 2
+                    color: tab.current ? AppColors.cyanOpacity(0.22) : tab.hovered ? AppColors.glass : "transparent"
+                    border.width: tab.current ? 1 : 0
+                    border.color: AppColors.cyanOpacity(0.7)
+                    Behavior on color { ColorAnimation { duration: 160 } }
+                }
+                contentItem: PlainText {
+                    text: tab.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: tab.current ? AppColors.white : AppColors.textDim
+                    font.pixelSize: 13 * tabs.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 1
+                }
+            }
+        }
+    }
+    Keys.onReturnPressed: tabs.activated(tabs.currentIndex)
+    Keys.onSpacePressed: tabs.activated(tabs.currentIndex)
+}
