@@ -26,7 +26,7 @@ ToolButton {
     }
 
     Shortcut {
-        sequences: [StandardKey.Back, "Alt+Left"]
+        sequences: ["Alt+Left", "Back"]
         enabled: back.visible && back.enabled
         onActivated: back.clicked()
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Kelvora
@@ -8,8 +9,8 @@ import Kelvora
 Item {
     id: card
     property real radius: 18
-    property color tint: Qt.rgba(1, 1, 1, 0.06)
-    property color borderColor: Qt.rgba(1, 1, 1, 0.12)
+    property color tint: AppColors.glass
+    property color borderColor: AppColors.rim
     property real borderWidth: 1
     property color glowColor: "transparent"
     property real glowRadius: 18

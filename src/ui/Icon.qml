@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 
@@ -9,13 +10,14 @@ Image {
     property string name
     property real size: 22
     property color color: "transparent"
-    width: size
-    height: size
-    sourceSize: Qt.size(size * 2, size * 2)
-    source: name ? "qrc:/Kelvora/ui/icons/" + name + ".svg" : ""
+    width: icon.size
+    height: icon.size
+    sourceSize.width: icon.size * 2
+    sourceSize.height: icon.size * 2
+    source: icon.name ? "qrc:/Kelvora/ui/icons/" + icon.name + ".svg" : ""
     fillMode: Image.PreserveAspectFit
     smooth: true
     mipmap: true
-    layer.enabled: color.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    layer.enabled: icon.color.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: ColorOverlay { color: icon.color }
 }

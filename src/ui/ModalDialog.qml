@@ -19,20 +19,22 @@ Popup {
     padding: 22 * scale_
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle { color: AppColors.alpha(AppColors.black, 0.6) }
     background: Rectangle {
         radius: 20 * dialog.scale_
-        color: Qt.rgba(0.05, 0.09, 0.15, 0.97)
+        color: AppColors.alpha(AppColors.ink, 0.94)
         border.color: AppColors.cyanOpacity(0.35)
     }
-    contentItem: Column {
+    // The popup sizes itself to its one child.
+    Column {
+        width: dialog.availableWidth
         spacing: 14 * dialog.scale_
         PlainText {
             objectName: "dialogTitle"
             visible: dialog.title.length > 0
             width: parent.width
             text: dialog.title
-            color: "white"
+            color: AppColors.white
             wrapMode: Text.Wrap
             font.pixelSize: 18 * dialog.scale_
             font.weight: Font.Bold

@@ -19,30 +19,28 @@ AbstractButton {
     implicitHeight: 56 * scale_
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Keys.onReturnPressed: pill.clicked()
+    Keys.onEnterPressed: pill.clicked()
 
     background: Item {
         RectangularGlow {
-            anchors.fill: rim
+            anchors.fill: parent
             visible: pill.glow
             glowRadius: 14 * pill.scale_
             spread: 0.1
-            cornerRadius: rim.radius + glowRadius
-            color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b,
-                           pill.hovered || pill.activeFocus ? 0.38 : 0.22)
+            cornerRadius: pill.height / 2 + 14 * pill.scale_
+            color: AppColors.alpha(pill.accent, pill.hovered || pill.activeFocus ? 0.38 : 0.22)
             Behavior on color { ColorAnimation { duration: 160 } }
         }
         Rectangle {
-            id: rim
             anchors.fill: parent
             radius: height / 2
             border.width: pill.activeFocus ? 2 : 1.2
-            border.color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, 0.85)
+            border.color: AppColors.alpha(pill.accent, 0.85)
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: Qt.rgba(pill.accent.r, pill.accent.g, pill.accent.b, pill.down ? 0.34 : 0.22) }
-                GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, pill.down ? 0.10 : 0.05) }
+                GradientStop { position: 0.0; color: AppColors.alpha(pill.accent, pill.down ? 0.34 : 0.22) }
+                GradientStop { position: 1.0; color: AppColors.alpha(AppColors.white, pill.down ? 0.10 : 0.05) }
             }
         }
     }

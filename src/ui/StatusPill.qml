@@ -11,7 +11,7 @@ AbstractButton {
     readonly property color tone: pill.live ? AppColors.cyan : AppColors.alpha(AppColors.white, 0.55)
 
     implicitHeight: 30 * pill.s
-    implicitWidth: pillRow.implicitWidth + 24 * pill.s
+    horizontalPadding: 12 * pill.s
     hoverEnabled: true
     activeFocusOnTab: true
     Keys.onReturnPressed: pill.clicked()
@@ -22,27 +22,23 @@ AbstractButton {
         border.width: pill.activeFocus ? 2 : 1
         border.color: AppColors.alpha(pill.tone, 0.5)
     }
-    contentItem: Item {
-        Row {
-            id: pillRow
-            anchors.centerIn: parent
-            spacing: 7 * pill.s
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 8 * pill.s
-                height: width
-                radius: width / 2
-                color: pill.tone
-            }
-            PlainText {
-                objectName: pill.textObjectName
-                anchors.verticalCenter: parent.verticalCenter
-                text: pill.text
-                color: pill.tone
-                font.pixelSize: 12 * pill.s
-                font.weight: Font.Bold
-                font.letterSpacing: 1
-            }
+    contentItem: Row {
+        spacing: 7 * pill.s
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 8 * pill.s
+            height: width
+            radius: width / 2
+            color: pill.tone
+        }
+        PlainText {
+            objectName: pill.textObjectName
+            anchors.verticalCenter: parent.verticalCenter
+            text: pill.text
+            color: pill.tone
+            font.pixelSize: 12 * pill.s
+            font.weight: Font.Bold
+            font.letterSpacing: 1
         }
     }
 }
