@@ -1,0 +1,171 @@
+#include <QJsonArray>
+#include <QtTest>
+
+#include "features/home/energy_trace.h"
+#include "features/home/home_logic.h"
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime);
+
+// A trace object for one series from (local time, value) pairs; a value of
+// QJsonValue() or a non-number stays as given.
+QJsonObject trace(const QList<QPair<QString, QJsonValue>> &pairs, const QString &series = "export_w")
+{
+    QJsonArray ts;
+    QJsonArray values;
+    for (const auto &[time, value] : pairs) {
+        ts.append(time);
+        values.append(value);
+    }
+    return QJsonObject{{series, QJsonObject{{"ts", ts}, {"values", values}}}};
+}
+
+// Lines as "HH:mm=value HH:mm=value | …" for compact expectations.
+QString describe(const QList<energy::TraceLine> &lines)
+{
+    QStringList out;
+    for (const energy::TraceLine &line : lines) {
+        QStringList points;
+        for (const energy::TracePoint &p : line)
+            points << p.time.toLocalTime().toString("HH:mm") + "=" + QString::number(p.value);
+        out << points.join(' ');
+    }
+    return out.join(" | ");
+}
+
+} // namespace
+
+class TestEnergyTrace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QJsonObject>("traces");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no trace") << QJsonObject{} << "";
+        QTest::newRow("single pair") << trace({{"2026-12-15T10:00:00", 500}}) << "";
+        QTest::newRow("two today") << trace({{"2026-12-15T10:00:00", 500}, {"2026-12-15T10:10:00", 700}})
+                                   << "10:00=500 10:10=700";
+        QTest::newRow("across midnight keeps the earlier sample")
+            << trace({{"2026-12-14T23:50:00", 1000}, {"2026-12-15T00:10:00", 1000}}) << "23:50=1000 00:10=1000";
+        QTest::newRow("yesterday only") << trace({{"2026-12-14T20:00:00", 1}, {"2026-12-14T21:00:00", 1}}) << "";
+        QTest::newRow("bad pairs skipped")
+            << trace({{"2026-12-15T09:00:00", 100}, {"nonsense", 5}, {"2026-12-15T09:10:00", "300"},
+                      {"2026-12-15T09:20:00", 200}})
+            << "09:00=100 09:20=200";
+        QTest::newRow("repeated time breaks")
+            << trace({{"2026-12-15T09:00:00", 1}, {"2026-12-15T09:10:00", 2}, {"2026-12-15T09:10:00", 3},
+                      {"2026-12-15T09:20:00", 4}})
+            << "09:00=1 09:10=2 | 09:10=3 09:20=4";
+        QTest::newRow("earlier time breaks")
+            << trace({{"2026-12-15T09:00:00", 1}, {"2026-12-15T09:30:00", 2}, {"2026-12-15T09:10:00", 3},
+                      {"2026-12-15T09:20:00", 4}})
+            << "09:00=1 09:30=2 | 09:10=3 09:20=4";
+        QTest::newRow("six hours break, just under joins")
+            << trace({{"2026-12-15T00:00:00", 1}, {"2026-12-15T06:00:00", 2}, {"2026-12-15T11:59:59", 3}})
+            << "06:00=2 11:59=3";
+        QTest::newRow("negative values stay on the line")
+            << trace({{"2026-12-15T09:00:00", -50}, {"2026-12-15T09:10:00", 100}}) << "09:00=-50 09:10=100";
+    }
+    void lines()
+    {
+        QFETCH(QJsonObject, traces);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(energy::traceLines(traces, "export_w", kNow)), expected);
+    }
+
+    // The area under the drawn export curve is the "kWh Today" figure.
+    void areaIsTheKwhFigure_data() { lines_data(); }
+    void areaIsTheKwhFigure()
+    {
+        QFETCH(QJsonObject, traces);
+        const double kwh = energy::areaWattHours(energy::traceLines(traces, "export_w", kNow)) / 1000;
+        const std::optional<double> figure = home::estimateKwhTodayFromTrace(traces, kNow);
+        if (figure)
+            QVERIFY2(qFuzzyCompare(kwh, *figure), qPrintable(QString("%1 vs %2").arg(kwh).arg(*figure)));
+        else
+            QCOMPARE(kwh, 0.0);
+    }
+
+    void nothingToDraw_data()
+    {
+        QTest::addColumn<QJsonObject>("traces");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("none") << QJsonObject{} << false;
+        QTest::newRow("single pair") << trace({{"2026-12-15T10:00:00", 500}}) << false;
+        QTest::newRow("all zero") << trace({{"2026-12-15T10:00:00", 0}, {"2026-12-15T10:10:00", 0}}) << false;
+        QTest::newRow("a value") << trace({{"2026-12-15T10:00:00", 0}, {"2026-12-15T10:10:00", 3}}) << true;
+    }
+    void nothingToDraw()
+    {
+        QFETCH(QJsonObject, traces);
+        QFETCH(bool, drawn);
+        QCOMPARE(energy::hasTrace(energy::traceLines(traces, "export_w", kNow)), drawn);
+    }
+
+    void plotsOnTheDay()
+    {
+        const auto lines = energy::traceLines(
+            trace({{"2026-12-14T23:00:00", 200}, {"2026-12-15T00:00:00", 1000}, {"2026-12-15T05:00:00", 1000},
+                   {"2026-12-15T10:00:00", 1000}, {"2026-12-15T12:00:00", 2000}, {"2026-12-15T13:00:00", -100}}),
+            "export_w", kNow);
+        QCOMPARE(energy::niceMax(lines), 2000.0);
+        const QList<QPolygonF> plotted = energy::plot(lines, QSizeF(240, 100), kNow, 2000);
+        QCOMPARE(plotted.size(), 1);
+        const QPolygonF &p = plotted.first();
+        QCOMPARE(p.size(), 6);
+        QCOMPARE(p.at(0), QPointF(-10, 90));  // an hour before midnight, left of the axis
+        QCOMPARE(p.at(1), QPointF(0, 50));    // midnight
+        QCOMPARE(p.at(4), QPointF(120, 0));   // noon, the top
+        QCOMPARE(p.at(5), QPointF(130, 100)); // below zero sits on the baseline
+        const QPolygonF filled = energy::area(plotted, 100).first();
+        QCOMPARE(filled.last(), QPointF(-10, 100));
+    }
+
+    void niceMax_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("nothing") << 0.0 << 1.0;
+        QTest::newRow("1.5") << 1.5 << 2.0;
+        QTest::newRow("3400") << 3400.0 << 5000.0;
+        QTest::newRow("exact") << 500.0 << 500.0;
+        QTest::newRow("7000") << 7000.0 << 10000.0;
+    }
+    void niceMax()
+    {
+        QFETCH(double, top);
+        QFETCH(double, expected);
+        const auto lines = energy::traceLines(
+            trace({{"2026-12-15T10:00:00", top}, {"2026-12-15T10:10:00", 0}}), "export_w", kNow);
+        QCOMPARE(energy::niceMax(lines), expected);
+    }
+
+    void nearestSample()
+    {
+        const auto lines = energy::traceLines(
+            trace({{"2026-12-15T10:00:00", 1}, {"2026-12-15T10:10:00", 2}}), "export_w", kNow);
+        const QDateTime at(QDate(2026, 12, 15), QTime(10, 7), Qt::LocalTime);
+        QCOMPARE(energy::nearestSample(lines, at, 600)->value, 2.0);
+        QVERIFY(!energy::nearestSample(lines, at.addSecs(3600), 600));
+    }
+
+    void csv()
+    {
+        QJsonObject traces = trace({{"2026-12-14T23:50:00", 9}, {"2026-12-15T10:00:00", 500},
+                                    {"2026-12-15T10:10:00", 700.5}});
+        traces.insert("battery_soc", trace({{"2026-12-15T10:10:00", 64}, {"bad", 1}}, "battery_soc")["battery_soc"]);
+        const QDateTime ten(QDate(2026, 12, 15), QTime(10, 0), Qt::LocalTime);
+        const QString offset = ten.toOffsetFromUtc(ten.offsetFromUtc()).toString(Qt::ISODate).mid(19);
+        QCOMPARE(energy::tracesCsv(traces, kNow),
+                 "time,export_w,pv_w,power_w,battery_soc\n"
+                 "2026-12-15T10:00:00" + offset + ",500,,,\n"
+                 "2026-12-15T10:10:00" + offset + ",700.5,,,64\n");
+    }
+};
+
+QTEST_MAIN(TestEnergyTrace)
+#include "tst_energy_trace.moc"
