@@ -10,7 +10,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev libvulkan-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qtqml qml6-module-qtqml-models
   qt6-qpa-plugins libqt6svg6 libgl1-mesa-dri
   dbus dbus-x11 gnome-keyring libsecret-1-0

@@ -22,9 +22,13 @@ const QString kForbiddenText =
 const QString kUnreachableText =
     QStringLiteral("Could not reach the backend just now. Check the connection and try again.");
 
+// The clock the server's answers are written against; each test sets it
+// once, so polls within a test carry the same times.
+QDateTime serverNow = QDateTime::currentDateTimeUtc();
+
 QString isoAgo(qint64 secs)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-secs).toString(Qt::ISODateWithMs);
+    return serverNow.addSecs(-secs).toString(Qt::ISODateWithMs);
 }
 
 QJsonObject summaryJson()
@@ -164,6 +168,7 @@ private slots:
         m_summaryStatus = 200;
         m_slowFromSummary = 0;
         m_markup.clear();
+        serverNow = QDateTime::currentDateTimeUtc();
         m_summariesServed = 0;
         m_server = std::make_unique<RecordingServer>();
         m_server->setHandler([this](const RecordedRequest &r) { return answer(r); });
@@ -214,6 +219,28 @@ private slots:
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
         QTest::qWait(100);
         m_ui->saveScreenshot("home_data_oracle");
+    }
+
+    // Today's export trace is drawn under the figures; hovering reads it.
+    void chartShowsTodaysTrace()
+    {
+        QVERIFY(openHome());
+        waitForData();
+        QTRY_VERIFY(item("chartPlot"));
+        QVERIFY(!item("chartEmpty"));
+        QVERIFY(item("exportCsv"));
+        QQuickItem *plot = item("chartPlot");
+        QQuickItem *flick = item("homeFlick");
+        flick->setProperty("contentY", plot->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 200);
+        QTest::qWait(200);
+        const QPointF end = plot->mapToScene(QPointF(plot->width() * QTime::currentTime().msecsSinceStartOfDay() / 86400000.0 - 2, plot->height() / 2));
+        QTest::mouseMove(m_ui->window(), end.toPoint());
+        QTRY_VERIFY(text("chartReadout").contains("Export 1000 W"));
+        for (const QSize size : {QSize(1280, 800), QSize(900, 640)}) {
+            m_ui->resize(size);
+            QTest::qWait(200);
+            m_ui->saveScreenshot(QString("home_chart_%1x%2").arg(size.width()).arg(size.height()));
+        }
     }
 
     // Markup from the server is shown as the characters it is, and nothing
@@ -281,6 +308,11 @@ private slots:
         QTest::qWait(400); // the page transition must end before a click lands
         QQuickItem *target = m_ui->find(control);
         QVERIFY(target);
+        // Bring the control into the window before clicking it.
+        QQuickItem *flick = item("homeFlick");
+        const qreal top = target->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        flick->setProperty("contentY", std::max<qreal>(0, top - flick->height() / 2));
+        QTest::qWait(100);
         if (byKeyboard) {
             target->forceActiveFocus(Qt::TabFocusReason);
             m_ui->pressKey(Qt::Key_Return);
@@ -341,6 +373,8 @@ private slots:
         QCOMPARE(text("beneficiaryText"), QString("Beneficiary wallet not set"));
         QCOMPARE(text("nextActionText"), QString("Next —"));
         QCOMPARE(requestsTo("summary"), 0);
+        QVERIFY(item("chartEmpty"));
+        QCOMPARE(text("chartEmpty"), QString("No trace yet"));
         m_ui->saveScreenshot("home_no_hub");
     }
 

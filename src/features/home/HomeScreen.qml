@@ -90,6 +90,7 @@ Item {
         }
         ConsentCard { width: parent.width }
         StatsGrid { width: parent.width }
+        EnergyChartCard { width: parent.width }
         AiCard { width: parent.width }
         OracleStatusCard { width: parent.width }
     }

@@ -1,0 +1,142 @@
+#include "features/home/energy_chart_model.h"
+
+#include "app/providers/dashboard_providers.h"
+#include "app/toast_center.h"
+
+#include <QSaveFile>
+
+namespace {
+
+bool isPercent(const QString &key)
+{
+    return key == QLatin1String("battery_soc");
+}
+
+QVariantList pointLists(const QList<QPolygonF> &polygons)
+{
+    QVariantList out;
+    for (const QPolygonF &polygon : polygons) {
+        QVariantList points;
+        for (const QPointF &point : polygon)
+            points.append(point);
+        out.append(QVariant(points));
+    }
+    return out;
+}
+
+} // namespace
+
+EnergyChartModel::EnergyChartModel(QObject *parent) : CellWatcher(parent)
+{
+    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+        const std::optional<DeviceSummary> summary = summaryOrNull(value);
+        m_traces = summary ? summary->traces : QJsonObject();
+        rebuild();
+    });
+}
+
+QString EnergyChartModel::labelOf(const QString &key)
+{
+    if (key == QLatin1String("export_w"))
+        return QStringLiteral("Export");
+    if (key == QLatin1String("pv_w"))
+        return QStringLiteral("Solar");
+    if (key == QLatin1String("power_w"))
+        return QStringLiteral("Consumption");
+    return QStringLiteral("Battery %");
+}
+
+QStringList EnergyChartModel::hourTicks() const
+{
+    return {QStringLiteral("00:00"), QStringLiteral("06:00"), QStringLiteral("12:00"), QStringLiteral("18:00"),
+            QStringLiteral("24:00")};
+}
+
+void EnergyChartModel::setPlotSize(qreal width, qreal height)
+{
+    const QSizeF size(width, height);
+    if (size == m_size)
+        return;
+    m_size = size;
+    rebuild();
+}
+
+void EnergyChartModel::toggle(const QString &key)
+{
+    if (!m_hidden.removeOne(key))
+        m_hidden.append(key);
+    rebuild();
+}
+
+void EnergyChartModel::rebuild()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<energy::TraceLine> exportLines = energy::traceLines(m_traces, QStringLiteral("export_w"), now);
+    const bool hasTrace = energy::hasTrace(exportLines);
+
+    // Power series share one axis; the battery has its own 0–100 %.
+    double powerMax = 1;
+    for (const QString &key : energy::seriesKeys()) {
+        if (!isPercent(key))
+            powerMax = std::max(powerMax, energy::niceMax(energy::traceLines(m_traces, key, now)));
+    }
+
+    QVariantList series;
+    for (const QString &key : energy::seriesKeys()) {
+        const QList<energy::TraceLine> lines = energy::traceLines(m_traces, key, now);
+        if (lines.isEmpty())
+            continue;
+        const QList<QPolygonF> plotted = energy::plot(lines, m_size, now, isPercent(key) ? 100 : powerMax);
+        series.append(QVariantMap{
+            {QStringLiteral("key"), key},
+            {QStringLiteral("label"), labelOf(key)},
+            {QStringLiteral("shown"), !m_hidden.contains(key)},
+            {QStringLiteral("lines"), pointLists(plotted)},
+            {QStringLiteral("area"),
+             key == QLatin1String("export_w") ? pointLists(energy::area(plotted, m_size.height())) : QVariantList()},
+        });
+    }
+    const QString axis = QString::number(powerMax, 'f', 0) + QStringLiteral(" W");
+    // An equal trace redraws nothing.
+    if (series == m_series && hasTrace == m_hasTrace && axis == m_powerAxisText)
+        return;
+    m_series = series;
+    m_hasTrace = hasTrace;
+    m_powerAxisText = axis;
+    emit linesChanged();
+}
+
+QString EnergyChartModel::describeAt(qreal x) const
+{
+    if (m_size.width() <= 0)
+        return {};
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime dayStart(now.date(), QTime(0, 0), Qt::LocalTime);
+    const qint64 daySecs = dayStart.secsTo(dayStart.addDays(1));
+    const QDateTime at = dayStart.addSecs(qint64(x / m_size.width() * double(daySecs)));
+    QStringList parts;
+    for (const QString &key : energy::seriesKeys()) {
+        if (m_hidden.contains(key))
+            continue;
+        const auto sample = energy::nearestSample(energy::traceLines(m_traces, key, now), at, 15 * 60);
+        if (!sample)
+            continue;
+        if (parts.isEmpty())
+            parts.append(sample->time.toLocalTime().toString(QStringLiteral("HH:mm")));
+        parts.append(labelOf(key).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                     + QString::number(sample->value, 'f', 0) + (isPercent(key) ? QStringLiteral(" %") : QStringLiteral(" W")));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+void EnergyChartModel::exportCsv(const QUrl &file) const
+{
+    if (!file.isLocalFile())
+        return;
+    QSaveFile out(file.toLocalFile());
+    const QByteArray csv = energy::tracesCsv(m_traces, QDateTime::currentDateTime()).toUtf8();
+    if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit())
+        ToastCenter::instance()->show(QStringLiteral("Saved today's traces"));
+    else
+        ToastCenter::instance()->show(QStringLiteral("Could not save the file: ") + out.errorString());
+}

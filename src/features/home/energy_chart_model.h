@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/state/cell_watcher.h"
+#include "features/home/energy_trace.h"
+
+#include <QJsonObject>
+#include <QSizeF>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The "Today" chart under the home page's figures: the summary's traces as
+// lines in the chart's box, redrawn only when what they show changes.
+class EnergyChartModel : public CellWatcher
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString exportLabel READ exportLabel CONSTANT)
+    Q_PROPERTY(QStringList hourTicks READ hourTicks CONSTANT)
+    Q_PROPERTY(bool hasTrace READ hasTrace NOTIFY linesChanged)
+    Q_PROPERTY(QString powerAxisText READ powerAxisText NOTIFY linesChanged)
+    // One entry per series in legend order: key, label, shown, lines (lists
+    // of points in the box), area (closed lines, export only).
+    Q_PROPERTY(QVariantList series READ series NOTIFY linesChanged)
+
+public:
+    explicit EnergyChartModel(QObject *parent = nullptr);
+
+    QString title() const { return QStringLiteral("Today"); }
+    QString emptyText() const { return QStringLiteral("No trace yet"); }
+    QString exportLabel() const { return QStringLiteral("Export CSV…"); }
+    QStringList hourTicks() const;
+    bool hasTrace() const { return m_hasTrace; }
+    QString powerAxisText() const { return m_powerAxisText; }
+    QVariantList series() const { return m_series; }
+
+    // The box the lines are drawn in, in pixels.
+    Q_INVOKABLE void setPlotSize(qreal width, qreal height);
+    // Shows or hides one series (legend).
+    Q_INVOKABLE void toggle(const QString &key);
+    // "10:05 · 1520 W" for the sample nearest to x (pixels) on the shown
+    // series, "" when none is near.
+    Q_INVOKABLE QString describeAt(qreal x) const;
+    // Writes today's traces to the file the user chose; a toast tells the outcome.
+    Q_INVOKABLE void exportCsv(const QUrl &file) const;
+
+    static QString labelOf(const QString &key);
+
+signals:
+    void linesChanged();
+
+private:
+    void rebuild();
+
+    QJsonObject m_traces;
+    QSizeF m_size;
+    QStringList m_hidden;
+    bool m_hasTrace = false;
+    QString m_powerAxisText;
+    QVariantList m_series;
+};
