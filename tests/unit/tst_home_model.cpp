@@ -8,7 +8,11 @@
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/rwa_providers.h"
+#include "features/home/energy_chart_model.h"
 #include "features/home/home_model.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -254,6 +258,41 @@ private slots:
         model.refresh();
         QVERIFY(view.count() >= 1);
         QCOMPARE(cards.count(), 1);
+    }
+
+    // The chart follows the summary's traces: a legend toggle hides a
+    // series, an equal summary announces nothing, CSV lands in the chosen file.
+    void chartFollowsTheTraces()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QJsonArray ts{now.addSecs(-600).toString(Qt::ISODate), now.toString(Qt::ISODate)};
+        m_summary.traces = QJsonObject{{"export_w", QJsonObject{{"ts", ts}, {"values", QJsonArray{800, 1200}}}},
+                                       {"battery_soc", QJsonObject{{"ts", ts}, {"values", QJsonArray{50, 51}}}}};
+        EnergyChartModel chart;
+        chart.setPlotSize(240, 100);
+        QVERIFY(chart.hasTrace());
+        QCOMPARE(chart.series().size(), 2);
+        QCOMPARE(chart.series()[0].toMap().value("label").toString(), QString("Export"));
+        QCOMPARE(chart.powerAxisText(), QString("2000 W"));
+
+        QSignalSpy changed(&chart, &EnergyChartModel::linesChanged);
+        HomeModel home; // keeps the feed watched while it restarts
+        home.refresh();
+        QCOMPARE(changed.count(), 0);
+        chart.toggle("battery_soc");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(chart.series()[1].toMap().value("shown").toBool(), false);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("today.csv");
+        chart.exportCsv(QUrl::fromLocalFile(file));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("time,export_w,pv_w,power_w,battery_soc\n"));
+
+        m_summary.traces = QJsonObject{};
+        home.refresh();
+        QVERIFY(!chart.hasTrace());
     }
 
     void closedMidRefreshDoesNothing()
