@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/state/cell_watcher.h"
+#include "features/consent/consent_privacy_view.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// View model of Consent & Privacy: the hub's consent as the summary feed
+// reports it, rebuilt on every change of it; and the page's two ways out.
+class ConsentPrivacyModel : public CellWatcher
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ConsentPrivacyView view READ view NOTIFY viewChanged)
+
+public:
+    explicit ConsentPrivacyModel(QObject *parent = nullptr);
+
+    ConsentPrivacyView view() const { return m_view; }
+
+    // Pops when there is a page to return to, otherwise goes home.
+    Q_INVOKABLE void back();
+    // Esc: a held key does not run on through the page below.
+    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
+    Q_INVOKABLE void changeConsent();
+
+signals:
+    // Only when something shown changed.
+    void viewChanged();
+
+private:
+    void rebuild();
+
+    std::optional<bool> m_allowed;
+    std::optional<QDateTime> m_reportedAt;
+    ConsentPrivacyView m_view;
+};

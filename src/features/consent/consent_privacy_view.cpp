@@ -1,0 +1,28 @@
+#include "features/consent/consent_privacy_view.h"
+
+#include "features/consent/consent_logic.h"
+
+namespace consent {
+
+ConsentPrivacyView buildView(std::optional<bool> allowed, const std::optional<QDateTime> &reportedAt,
+                             const QDateTime &now)
+{
+    ConsentPrivacyView view;
+    view.granted = allowed.value_or(false);
+    view.statusColor = statusColor(view.granted);
+    if (view.granted) {
+        view.pillText = QStringLiteral("Access Granted");
+        view.pillIcon = QStringLiteral("verified");
+        view.paragraph = QStringLiteral("You have granted explicit consent to Kelvora\u2019s AI optimization and "
+                                        "control of your energy devices.");
+    } else {
+        view.pillText = QStringLiteral("Access Revoked");
+        view.pillIcon = QStringLiteral("block");
+        view.paragraph = QStringLiteral(
+            "AI optimization is currently disabled. You can opt in again at any time from this screen.");
+    }
+    view.ageText = confirmedAgo(reportedAt, now);
+    return view;
+}
+
+} // namespace consent
