@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the console needs to build, run and test.
+# Installs every Debian 12 package the console needs to build, run, test and
+# package.
 # Idempotent: does nothing when all are present.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ PACKAGES=(
   qt6-qpa-plugins libqt6svg6 libgl1-mesa-dri
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

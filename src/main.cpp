@@ -8,6 +8,7 @@
 #include "app/app_providers.h"
 #include "app/root_view.h"
 #include "app/termination_signals.h"
+#include "build_settings.h"
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     // These names fix the per-user app-data folder of the preferences file.
     QGuiApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QGuiApplication::setApplicationName(QStringLiteral("Kelvora Desktop"));
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(build_settings::appVersion));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(build_settings::appId));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installQuitOnTerminationSignals(app);

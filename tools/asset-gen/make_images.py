@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
-"""Draws the console's three pictures (backdrop, brand mark, mode tile).
+"""Draws the console's three pictures (backdrop, brand mark, mode tile) and
+its application icon.
 
 Pure standard library so anyone can re-run it: shapes are signed distance
 fields, shaded per pixel and written as RGBA PNGs into src/assets/images.
+The application icon is the brand mark at the sizes desktops look for
+(packaging/icons/hicolor) and as a Windows .ico (packaging/windows).
 """
 import math
 import os
 import struct
 import zlib
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "src", "assets", "images")
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
+OUT = os.path.join(ROOT, "src", "assets", "images")
+PACKAGING = os.path.join(ROOT, "packaging")
+APP_ID = "example.kelvora.console"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+ICO_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
-def write_png(path, w, h, pixels):
+def png_bytes(w, h, pixels):
     raw = bytearray()
     for y in range(h):
         raw.append(0)
@@ -26,8 +34,25 @@ def write_png(path, w, h, pixels):
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
+    return png
+
+
+def write_png(path, w, h, pixels):
     with open(path, "wb") as f:
-        f.write(png)
+        f.write(png_bytes(w, h, pixels))
+
+
+def write_ico(path, pngs):
+    # PNG-compressed entries, which Windows reads since Vista; a width or
+    # height byte of 0 means 256.
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, data = b"", b""
+    for n, png in pngs:
+        entries += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(png), offset + len(data))
+        data += png
+    with open(path, "wb") as f:
+        f.write(header + entries + data)
 
 
 def clamp(v, lo=0.0, hi=1.0):
@@ -156,8 +181,48 @@ def mode_tile(n=320):
     return px
 
 
+def downsample(px, n, f):
+    # Box filter weighted by alpha, so fully transparent pixels lend the
+    # edge no colour.
+    m = n // f
+    out = bytearray()
+    for j in range(m):
+        for i in range(m):
+            r = g = b = a = 0
+            for y in range(j * f, j * f + f):
+                for x in range(i * f, i * f + f):
+                    k = (y * n + x) * 4
+                    w = px[k + 3]
+                    r, g, b, a = r + px[k] * w, g + px[k + 1] * w, b + px[k + 2] * w, a + w
+            if a:
+                out += bytes((round(r / a), round(g / a), round(b / a), round(a / (f * f))))
+            else:
+                out += bytes(4)
+    return out
+
+
+def app_icon(n):
+    # Below 64 pixels the rim and the bolt's point are thinner than a pixel:
+    # draw larger and average down rather than let them break up.
+    f = -(-64 // n)
+    return downsample(brand_icon(n * f), n * f, f) if f > 1 else brand_icon(n)
+
+
+def write_app_icons():
+    pngs = {}
+    for n in ICON_SIZES:
+        pngs[n] = png_bytes(n, n, app_icon(n))
+        folder = os.path.join(PACKAGING, "icons", "hicolor", f"{n}x{n}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, APP_ID + ".png"), "wb") as f:
+            f.write(pngs[n])
+    os.makedirs(os.path.join(PACKAGING, "windows"), exist_ok=True)
+    write_ico(os.path.join(PACKAGING, "windows", "kelvora-desktop.ico"), [(n, pngs[n]) for n in ICO_SIZES])
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "splash_bg.png"), 1280, 800, backdrop())
     write_png(os.path.join(OUT, "kelvora_brand_icon.png"), 256, 256, brand_icon())
     write_png(os.path.join(OUT, "ai_auto_on_btn.png"), 320, 320, mode_tile())
+    write_app_icons()
