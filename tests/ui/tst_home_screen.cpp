@@ -233,7 +233,9 @@ private slots:
         QQuickItem *flick = item("homeFlick");
         flick->setProperty("contentY", plot->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 200);
         QTest::qWait(200);
-        const QPointF end = plot->mapToScene(QPointF(plot->width() * QTime::currentTime().msecsSinceStartOfDay() / 86400000.0 - 2, plot->height() / 2));
+        // Just left of "now", but inside the plot right after midnight too.
+        const qreal nowX = plot->width() * QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
+        const QPointF end = plot->mapToScene(QPointF(std::max<qreal>(1, nowX - 2), plot->height() / 2));
         QTest::mouseMove(m_ui->window(), end.toPoint());
         QTRY_VERIFY(text("chartReadout").contains("Export 1000 W"));
         for (const QSize size : {QSize(1280, 800), QSize(900, 640)}) {
