@@ -202,8 +202,8 @@ void TestDevBackendAdmin::exampleOfEachSwitchWorksAtStartAndWhileRunning_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("example");
-    for (const backend_switches::Spec &spec : backend_switches::all())
-        QTest::newRow(qPrintable(spec.name)) << spec.name << spec.example;
+    for (const backend_switches::Definition &definition : backend_switches::all())
+        QTest::newRow(qPrintable(definition.name)) << definition.name << definition.example;
 }
 
 void TestDevBackendAdmin::exampleOfEachSwitchWorksAtStartAndWhileRunning()

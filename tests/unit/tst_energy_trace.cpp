@@ -121,6 +121,7 @@ private slots:
         QCOMPARE(p.at(1), QPointF(0, 50));    // midnight
         QCOMPARE(p.at(4), QPointF(120, 0));   // noon, the top
         QCOMPARE(p.at(5), QPointF(130, 100)); // below zero sits on the baseline
+        QCOMPARE(energy::timeAtX(120, 240, kNow), QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime));
         const QPolygonF filled = energy::area(plotted, 100).first();
         QCOMPARE(filled.last(), QPointF(-10, 100));
     }

@@ -228,7 +228,7 @@ struct FaultEntry
 
 struct Entry
 {
-    Spec spec;
+    Definition definition;
     std::optional<HubEntry> hub;
     std::optional<FaultEntry> fault;
 };
@@ -319,7 +319,7 @@ const QList<Entry> &entries()
 const Entry *entry(const QString &name)
 {
     for (const Entry &e : entries()) {
-        if (e.spec.name == name)
+        if (e.definition.name == name)
             return &e;
     }
     return nullptr;
@@ -327,21 +327,21 @@ const Entry *entry(const QString &name)
 
 } // namespace
 
-const QList<Spec> &all()
+const QList<Definition> &all()
 {
-    static const QList<Spec> specs = [] {
-        QList<Spec> list;
+    static const QList<Definition> definitions = [] {
+        QList<Definition> list;
         for (const Entry &e : entries())
-            list.append(e.spec);
+            list.append(e.definition);
         return list;
     }();
-    return specs;
+    return definitions;
 }
 
-const Spec *find(const QString &name)
+const Definition *find(const QString &name)
 {
     const Entry *e = entry(name);
-    return e ? &e->spec : nullptr;
+    return e ? &e->definition : nullptr;
 }
 
 std::optional<Change> parse(const QString &name, const QString &value, const QStringList &hubIds,
@@ -395,7 +395,7 @@ QJsonObject hubState(const HubSimulator &hub)
     QJsonObject state;
     for (const Entry &e : entries()) {
         if (e.hub)
-            state.insert(e.spec.name, e.hub->show(hub));
+            state.insert(e.definition.name, e.hub->show(hub));
     }
     return state;
 }

@@ -18,7 +18,7 @@ namespace backend_switches {
 
 enum class Target { Faults, Hub };
 
-struct Spec
+struct Definition
 {
     QString name;    // the flag without "--"; the key in /__admin/switches
     QString syntax;  // the form of its value
@@ -27,8 +27,8 @@ struct Spec
     Target target;
 };
 
-const QList<Spec> &all();
-const Spec *find(const QString &name);
+const QList<Definition> &all();
+const Definition *find(const QString &name);
 
 // One switch value, checked and ready to apply to the fault plan or to
 // the hub it names.

@@ -34,9 +34,9 @@ struct Parser
                            "HUB is a hub id as the API names it (%1).")
                 .arg(hubs.join(QStringLiteral(", "))));
         parser.addOptions({help, port, appKey, adminToken, demoPassword, resetMinutes, oracleSeconds, logRequests});
-        for (const backend_switches::Spec &spec : backend_switches::all()) {
+        for (const backend_switches::Definition &definition : backend_switches::all()) {
             // Listed by helpText(), which has room for their long value forms.
-            switches.emplace_back(spec.name, spec.help, spec.syntax);
+            switches.emplace_back(definition.name, definition.help, definition.syntax);
             switches.back().setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(switches.back());
         }
@@ -59,9 +59,9 @@ QString DevBackendCommandLine::helpText()
     Parser p;
     QString text = p.parser.helpText();
     text += QStringLiteral("\nSwitches (each may be repeated):\n");
-    for (const backend_switches::Spec &spec : backend_switches::all()) {
+    for (const backend_switches::Definition &definition : backend_switches::all()) {
         text += QStringLiteral("  --%1 %2\n      %3\n      Example: --%1 %4\n")
-                    .arg(spec.name, spec.syntax, spec.help, spec.example);
+                    .arg(definition.name, definition.syntax, definition.help, definition.example);
     }
     text += QStringLiteral(
         "\nWhile it runs, POST the same switches as JSON to /__admin/switches, for example\n"

@@ -71,19 +71,21 @@ void EnergyChartModel::toggle(const QString &key)
 void EnergyChartModel::rebuild()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QList<energy::TraceLine> exportLines = energy::traceLines(m_traces, QStringLiteral("export_w"), now);
-    const bool hasTrace = energy::hasTrace(exportLines);
+    m_lines.clear();
+    for (const QString &key : energy::seriesKeys())
+        m_lines.insert(key, energy::traceLines(m_traces, key, now));
+    const bool hasTrace = energy::hasTrace(m_lines.value(QStringLiteral("export_w")));
 
     // Power series share one axis; the battery has its own 0–100 %.
     double powerMax = 1;
     for (const QString &key : energy::seriesKeys()) {
         if (!isPercent(key))
-            powerMax = std::max(powerMax, energy::niceMax(energy::traceLines(m_traces, key, now)));
+            powerMax = std::max(powerMax, energy::niceMax(m_lines.value(key)));
     }
 
     QVariantList series;
     for (const QString &key : energy::seriesKeys()) {
-        const QList<energy::TraceLine> lines = energy::traceLines(m_traces, key, now);
+        const QList<energy::TraceLine> &lines = m_lines[key];
         if (lines.isEmpty())
             continue;
         const QList<QPolygonF> plotted = energy::plot(lines, m_size, now, isPercent(key) ? 100 : powerMax);
@@ -110,15 +112,12 @@ QString EnergyChartModel::describeAt(qreal x) const
 {
     if (m_size.width() <= 0)
         return {};
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime dayStart(now.date(), QTime(0, 0), Qt::LocalTime);
-    const qint64 daySecs = dayStart.secsTo(dayStart.addDays(1));
-    const QDateTime at = dayStart.addSecs(qint64(x / m_size.width() * double(daySecs)));
+    const QDateTime at = energy::timeAtX(x, m_size.width(), QDateTime::currentDateTime());
     QStringList parts;
     for (const QString &key : energy::seriesKeys()) {
         if (m_hidden.contains(key))
             continue;
-        const auto sample = energy::nearestSample(energy::traceLines(m_traces, key, now), at, 15 * 60);
+        const auto sample = energy::nearestSample(m_lines.value(key), at, 15 * 60);
         if (!sample)
             continue;
         if (parts.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/state/cell_watcher.h"
 #include "features/home/energy_trace.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QSizeF>
 #include <QStringList>
@@ -57,6 +58,8 @@ private:
     void rebuild();
 
     QJsonObject m_traces;
+    // Each known series' lines at the last rebuild; hovering reads these.
+    QHash<QString, QList<energy::TraceLine>> m_lines;
     QSizeF m_size;
     QStringList m_hidden;
     bool m_hasTrace = false;

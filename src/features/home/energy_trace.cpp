@@ -122,10 +122,20 @@ double niceMax(const QList<TraceLine> &lines)
     return 10 * magnitude;
 }
 
+namespace {
+
+// 23 or 25 hours on a day the clocks change.
+double daySeconds(const QDateTime &dayStart)
+{
+    return double(dayStart.secsTo(dayStart.addDays(1)));
+}
+
+} // namespace
+
 QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTime &now, double yMax)
 {
     const QDateTime dayStart = startOfDay(now);
-    const double daySecs = double(dayStart.secsTo(dayStart.addDays(1))); // 23 or 25 hours on a clock change
+    const double daySecs = daySeconds(dayStart);
     QList<QPolygonF> out;
     for (const TraceLine &line : lines) {
         QPolygonF polygon;
@@ -137,6 +147,12 @@ QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTim
         out.append(polygon);
     }
     return out;
+}
+
+QDateTime timeAtX(double x, double width, const QDateTime &now)
+{
+    const QDateTime dayStart = startOfDay(now);
+    return dayStart.addSecs(qint64(x / width * daySeconds(dayStart)));
 }
 
 QList<QPolygonF> area(const QList<QPolygonF> &plotted, double baselineY)

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// Today's traces of the summary as lines to draw, by the same rules as the
-// "kWh Today" figure, so the area under the export curve is that figure.
+// Today's traces of the summary as lines to draw. The "kWh Today" figure is
+// the area under the export lines, so the chart and the figure always agree.
 namespace energy {
 
 struct TracePoint
@@ -44,6 +44,9 @@ double niceMax(const QList<TraceLine> &lines);
 // next midnight (width), y from 0 (bottom) to yMax (top). Values below zero
 // sit on the baseline; the part of a line before midnight lies left of 0.
 QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTime &now, double yMax);
+
+// The inverse of plot's x: the time of day under x in a box `width` wide.
+QDateTime timeAtX(double x, double width, const QDateTime &now);
 
 // The same lines closed down to the baseline, for a filled area.
 QList<QPolygonF> area(const QList<QPolygonF> &plotted, double baselineY);

@@ -1,5 +1,7 @@
 #include "features/home/home_logic.h"
 
+#include "features/home/energy_trace.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -14,7 +16,6 @@ namespace home {
 namespace {
 
 constexpr qint64 kLiveWindowSecs = 300;
-constexpr qint64 kMaxTraceGapSecs = 21600; // six hours
 
 // Whole seconds from `time` to `now`, cut towards zero.
 qint64 secondsBetween(const QDateTime &time, const QDateTime &now)
@@ -143,41 +144,8 @@ QString nextActionLabel(const QString &nextAction)
 
 std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now)
 {
-    const QJsonValue series = traces.value(QStringLiteral("export_w"));
-    if (!series.isObject())
-        return std::nullopt;
-    const QJsonValue tsValue = series.toObject().value(QStringLiteral("ts"));
-    const QJsonValue wattsValue = series.toObject().value(QStringLiteral("values"));
-    if (!tsValue.isArray() || !wattsValue.isArray())
-        return std::nullopt;
-    const QJsonArray stamps = tsValue.toArray();
-    const QJsonArray watts = wattsValue.toArray();
-    if (stamps.size() < 2 || watts.size() < 2)
-        return std::nullopt;
-
-    const QDateTime startOfToday(now.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
-    struct Sample
-    {
-        QDateTime time;
-        double watts;
-    };
-    std::optional<Sample> previous;
-    double wattHours = 0;
-    const qsizetype count = std::min(stamps.size(), watts.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::optional<QDateTime> time = tryParse(textForm(stamps.at(i)));
-        const std::optional<double> value = numberOf(watts.at(i));
-        if (!time || !value)
-            continue;
-        if (*time >= startOfToday && previous) {
-            const qint64 gap = secondsBetween(previous->time, *time);
-            if (gap > 0 && gap < kMaxTraceGapSecs) {
-                const double mean = (std::max(0.0, previous->watts) + std::max(0.0, *value)) / 2;
-                wattHours += mean * static_cast<double>(gap) / 3600.0;
-            }
-        }
-        previous = Sample{*time, *value};
-    }
+    // The intervals counted are the chart's export lines, so both always agree.
+    const double wattHours = energy::areaWattHours(energy::traceLines(traces, QStringLiteral("export_w"), now));
     if (wattHours > 0)
         return wattHours / 1000.0;
     return std::nullopt;
