@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "core/network/api_client.h"
-#include "features/password_reset/password_reset_model.h"
+#include "features/account/password_reset_model.h"
 #include "recording_server.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"

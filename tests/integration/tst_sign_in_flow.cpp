@@ -5,7 +5,7 @@
 #include "app/app_router.h"
 #include "core/state/scope.h"
 #include "core/network/api_client.h"
-#include "features/sign_in/sign_in_model.h"
+#include "features/account/sign_in_model.h"
 #include "recording_server.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"

@@ -11,13 +11,13 @@
 #include "app/auth_state.h"
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "app/providers/rwa_providers.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 using namespace std::chrono_literals;
 
@@ -215,8 +215,8 @@ private slots:
         QList<QPair<qint64, QByteArray>> marks{{m_server->elapsedMs(), "-- the last watchers leave"}};
         summary.reset();
         rwa.reset();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
-        QTRY_VERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
+        QTRY_VERIFY(!m_scope->contains(rwaSummaryProvider));
         const qsizetype stoppedAt = m_server->requests().size();
         const std::optional<int> lastLatency = m_scope->read(dashboardApiLatencyMsProvider);
         QTest::qWait(3 * (fetchMs + 350));
@@ -282,7 +282,7 @@ private slots:
 
         // A pull-to-refresh: the last summary shows while the next one comes.
         seen.clear();
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QVERIFY(!seen.isEmpty());
         QVERIFY(seen.first().isRefreshing());
         QCOMPARE(statusOf(seen.first()), QStringLiteral("online-hub-1"));
@@ -293,7 +293,7 @@ private slots:
         // The oracle feed: a failure ends its loop too, keeps its last
         // summary and leaves the latency alone.
         summary.cancel();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
         const std::optional<int> latencyBefore = m_scope->read(dashboardApiLatencyMsProvider);
         auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
         QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData());
@@ -345,7 +345,7 @@ private slots:
         // A pull-to-refresh: the next run asks at once and gets its summary.
         trickle = false;
         const qint64 refreshedAt = m_server->elapsedMs();
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 2, 1000);
         const qint64 startedAfter = only(m_server->requests(), isSummaryRequest).last().receivedAtMs - refreshedAt;
         QVERIFY2(startedAfter < 300, qPrintable(QString::number(startedAfter)));

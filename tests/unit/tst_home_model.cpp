@@ -54,7 +54,7 @@ private slots:
         m_scope = std::make_unique<Scope>();
         m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
         m_scope->overrideWithFactory(
-            dashboardSummaryStreamProvider,
+            dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
                 ++m_summaryRuns;
@@ -65,7 +65,7 @@ private slots:
                 co_return;
             });
         m_scope->overrideWithFactory(
-            rwaSummaryStreamProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
+            rwaSummaryProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
                 ++m_oracleRuns;
                 if (m_oracleStep == Step::Fail)
@@ -171,11 +171,11 @@ private slots:
     void closingStopsTheFeeds()
     {
         auto model = std::make_unique<HomeModel>();
-        QVERIFY(m_scope->contains(dashboardSummaryStreamProvider));
-        QVERIFY(m_scope->contains(rwaSummaryStreamProvider));
+        QVERIFY(m_scope->contains(dashboardSummaryProvider));
+        QVERIFY(m_scope->contains(rwaSummaryProvider));
         model.reset();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
-        QVERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
+        QVERIFY(!m_scope->contains(rwaSummaryProvider));
     }
 
     void navigation_data()

@@ -4,8 +4,8 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "core/state/scope.h"
-#include "features/password_reset/password_reset_logic.h"
-#include "features/password_reset/password_reset_model.h"
+#include "features/account/password_reset_logic.h"
+#include "features/account/password_reset_model.h"
 
 class TestPasswordReset : public QObject
 {

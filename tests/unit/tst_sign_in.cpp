@@ -4,8 +4,8 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "core/state/scope.h"
-#include "features/sign_in/sign_in_logic.h"
-#include "features/sign_in/sign_in_model.h"
+#include "features/account/sign_in_logic.h"
+#include "features/account/sign_in_model.h"
 
 class TestSignIn : public QObject
 {

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "features/legal/terms_model.h"
-#include "features/splash/splash_logic.h"
+#include "features/account/terms_model.h"
+#include "features/account/splash_logic.h"
 
 // The splash's rules and the fixed texts of the other account pages.
 class TestSplash : public QObject

@@ -56,8 +56,8 @@ namespace {
 
 constexpr int kDefaultTracePoints = 120;
 
-const QString kHubHome = QStringLiteral("KV-HUB-0001");
-const QString kHubCabin = QStringLiteral("KV-HUB-0002");
+const QString &kHubHome = demo::kHomeHub;
+const QString &kHubCabin = demo::kCabinHub;
 
 QByteArray reasonPhrase(int status)
 {
@@ -147,10 +147,9 @@ DevBackend::DevBackend(Options options, QObject *parent)
         m_options.clock = systemUtcNow;
     addHubs();
 
-    const DemoAccount demo{QStringLiteral("demo@kelvora.example"), m_options.demoPassword,
-                           {kHubHome, kHubCabin}, kHubHome};
-    const DemoAccount empty{QStringLiteral("empty@kelvora.example"), m_options.demoPassword, {}, {}};
-    for (const DemoAccount &a : {demo, empty}) {
+    const DemoAccount owner{demo::kEmail, m_options.demoPassword, {kHubHome, kHubCabin}, kHubHome};
+    const DemoAccount empty{demo::kEmptyEmail, m_options.demoPassword, {}, {}};
+    for (const DemoAccount &a : {owner, empty}) {
         m_accounts.addAccount(a.email, a.password, a.devices, a.defaultDeviceId);
         m_demoAccounts.append(a);
     }

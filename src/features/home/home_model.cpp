@@ -114,7 +114,7 @@ QCoro::Task<> HomeModel::runRefresh()
     m_refreshing = true;
     emit refreshingChanged();
     // Only the summary feed restarts; the new summary is not waited for.
-    invalidate(dashboardSummaryStreamProvider);
+    invalidate(dashboardSummaryProvider);
     co_await QCoro::sleepFor(std::chrono::milliseconds(kRefreshSpinnerMs));
     // A later refresh owns the spinner now.
     if (!self || generation != self->m_refreshGeneration)

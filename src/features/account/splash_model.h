@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/state/cell_watcher.h"
-#include "features/splash/splash_logic.h"
+#include "features/account/splash_logic.h"
 
 // The splash: brand, session restore progress and the two ways in. It
 // watches the session; a signed-in session moves on to /home by itself.

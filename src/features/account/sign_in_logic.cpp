@@ -1,4 +1,4 @@
-#include "features/sign_in/sign_in_logic.h"
+#include "features/account/sign_in_logic.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
-#include "features/password_reset/password_reset_model.h"
+#include "features/account/password_reset_model.h"
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "features/password_reset/password_reset_logic.h"
+#include "features/account/password_reset_logic.h"
 #include "repositories/auth_repository.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 
 #include "app/app_providers.h"
 #include "app/auth_state.h"

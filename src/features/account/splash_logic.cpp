@@ -1,4 +1,4 @@
-#include "features/splash/splash_logic.h"
+#include "features/account/splash_logic.h"
 
 #include <algorithm>
 

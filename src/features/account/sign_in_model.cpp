@@ -1,4 +1,4 @@
-#include "features/sign_in/sign_in_model.h"
+#include "features/account/sign_in_model.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -6,7 +6,7 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
-#include "features/sign_in/sign_in_logic.h"
+#include "features/account/sign_in_logic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "features/legal/terms_model.h"
+#include "features/account/terms_model.h"
 
 namespace legal {
 

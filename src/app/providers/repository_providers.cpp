@@ -1,4 +1,4 @@
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 #include "app/app_providers.h"
 #include "app/auth_state.h"

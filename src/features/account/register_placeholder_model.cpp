@@ -1,4 +1,4 @@
-#include "features/register/register_placeholder_model.h"
+#include "features/account/register_placeholder_model.h"
 
 #include "app/app_providers.h"
 #include "app/app_router.h"

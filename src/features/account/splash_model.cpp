@@ -1,4 +1,4 @@
-#include "features/splash/splash_model.h"
+#include "features/account/splash_model.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
-#include "features/password_reset/password_reset_logic.h"
+#include "features/account/password_reset_logic.h"
 
 #include <QStringList>
 
 #include "app/look.h"
-#include "features/sign_in/sign_in_logic.h"
+#include "features/account/sign_in_logic.h"
 
 namespace password_reset {
 
