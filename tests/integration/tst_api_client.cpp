@@ -522,7 +522,9 @@ private slots:
 
     void undeclaredBodyPastTheCapIsCutOff()
     {
-        const qint64 total = 4 * ApiClient::kMaxResponseBodyBytes;
+        // Far more than the client may read: socket buffers and a busy machine
+        // let the server run a few MiB past the cap before it sees the hang-up.
+        const qint64 total = 16 * ApiClient::kMaxResponseBodyBytes;
         UndeclaredLengthServer server(total);
         ApiClient client(QString(), server.baseUrl(), QString(), 5000, 5000);
 
@@ -535,7 +537,7 @@ private slots:
         // The client hung up long before the end.
         QTRY_VERIFY(server.cutOffAt() >= 0);
         qInfo("server had written %lld MiB when the client hung up", server.cutOffAt() / (1024 * 1024));
-        QVERIFY(server.cutOffAt() < total / 2);
+        QVERIFY(server.cutOffAt() < total / 4);
     }
 
     void bodyAtTheCapIsAccepted()

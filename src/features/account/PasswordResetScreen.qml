@@ -12,12 +12,18 @@ FocusScope {
     property string routePath
     property bool resetMode: false
     property var token
+    // Wide from 840 px on; the card (and the wide headline) has its own scale.
+    readonly property bool wide: width >= 840
+    readonly property real s: wide ? Look.clampedScale(width, 1440, 0.92, 1.08)
+                                   : Look.clampedScale(width, 390, 0.9, 1.1)
+    // Its own property, so the focus bindings below wake only when the mode
+    // changes, not on every keystroke that changes the view.
+    readonly property bool tokenMode: model.view.tokenMode
 
     PasswordResetModel {
         id: model
         startInTokenMode: screen.resetMode
         tokenArgument: screen.token ?? ""
-        windowWidth: screen.width
     }
 
     Backdrop {
@@ -34,26 +40,26 @@ FocusScope {
         anchors.fill: parent
         clip: true
         contentWidth: width
-        contentHeight: Math.max(height, content.height + 48 * model.scale)
+        contentHeight: Math.max(height, content.height + 48 * screen.s)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         Row {
             id: content
-            objectName: model.wide ? "resetWideLayout" : "resetNarrowLayout"
+            objectName: screen.wide ? "resetWideLayout" : "resetNarrowLayout"
             anchors.centerIn: parent
-            spacing: model.wide ? 90 * model.scale : 0
+            spacing: screen.wide ? 90 * screen.s : 0
 
             HeroCopy {
-                visible: model.wide
-                width: visible ? 520 * model.scale : 0
+                visible: screen.wide
+                width: visible ? 520 * screen.s : 0
                 anchors.verticalCenter: parent.verticalCenter
-                s: model.scale
+                s: screen.s
             }
             ResetCard {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(510 * model.scale, scroller.width - 32)
-                s: model.scale
+                width: Math.min(510 * screen.s, scroller.width - 32)
+                s: screen.s
                 focus: true
             }
         }
@@ -67,7 +73,7 @@ FocusScope {
             objectName: "resetHeadline"
             width: parent.width
             height: contentHeight
-            text: model.headline
+            text: model.view.headline
             color: "white"
             // Two lines at most 54 × scale high; smaller when a line would not fit.
             fontSizeMode: Text.HorizontalFit
@@ -79,7 +85,7 @@ FocusScope {
         }
         PlainText {
             width: parent.width
-            text: model.heroText
+            text: model.view.heroText
             color: Qt.rgba(1, 1, 1, 0.7)
             wrapMode: Text.Wrap
             font.pixelSize: 17 * hero.s
@@ -96,7 +102,7 @@ FocusScope {
             id: glass
             objectName: "resetCard"
             width: parent.width
-            height: (model.completed ? done.implicitHeight : form.implicitHeight) + 2 * padding
+            height: (model.view.completed ? done.implicitHeight : form.implicitHeight) + 2 * padding
             radius: 28 * card.s
             padding: 28 * card.s
             tint: Qt.rgba(0.03, 0.06, 0.1, 0.74)
@@ -107,7 +113,7 @@ FocusScope {
             ColumnLayout {
                 id: form
                 objectName: "resetForm"
-                visible: !model.completed
+                visible: !model.view.completed
                 width: parent.width
                 spacing: 0
 
@@ -126,7 +132,7 @@ FocusScope {
                     objectName: "resetTitle"
                     Layout.fillWidth: true
                     Layout.topMargin: 6 * card.s
-                    text: model.title
+                    text: model.view.title
                     color: "white"
                     wrapMode: Text.Wrap
                     font.pixelSize: 32 * card.s
@@ -137,7 +143,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.topMargin: 8 * card.s
                     Layout.bottomMargin: 20 * card.s
-                    text: model.subtitle
+                    text: model.view.subtitle
                     color: Qt.rgba(1, 1, 1, 0.66)
                     wrapMode: Text.Wrap
                     font.pixelSize: 15 * card.s
@@ -146,80 +152,80 @@ FocusScope {
                 // Token mode.
                 LabeledField {
                     id: tokenField
-                    visible: model.tokenMode
+                    visible: model.view.tokenMode
                     Layout.fillWidth: true
                     s: card.s
                     inputName: "tokenField"
-                    label: model.tokenLabel
+                    label: model.view.tokenLabel
                     iconName: "key"
-                    hint: model.tokenHint
-                    text: model.token
-                    focus: model.tokenMode
-                    onEdited: (value) => { model.token = value }
+                    hint: model.view.tokenHint
+                    text: model.view.token
+                    focus: screen.tokenMode
+                    onEdited: (value) => model.setToken(value)
                     onAccepted: newPasswordField.takeFocus()
                 }
                 LabeledField {
                     id: newPasswordField
-                    visible: model.tokenMode
+                    visible: model.view.tokenMode
                     Layout.fillWidth: true
                     Layout.topMargin: 14 * card.s
                     s: card.s
                     inputName: "newPasswordField"
-                    label: model.newPasswordLabel
+                    label: model.view.newPasswordLabel
                     iconName: "lock"
-                    hint: model.newPasswordHint
+                    hint: model.view.newPasswordHint
                     obscured: true
-                    text: model.newPassword
-                    onEdited: (value) => { model.newPassword = value }
+                    text: model.view.newPassword
+                    onEdited: (value) => model.setNewPassword(value)
                     onAccepted: confirmField.takeFocus()
                 }
                 LabeledField {
                     id: confirmField
-                    visible: model.tokenMode
+                    visible: model.view.tokenMode
                     Layout.fillWidth: true
                     Layout.topMargin: 14 * card.s
                     s: card.s
                     inputName: "confirmPasswordField"
-                    label: model.confirmLabel
+                    label: model.view.confirmLabel
                     iconName: "lock_reset"
-                    hint: model.confirmHint
+                    hint: model.view.confirmHint
                     obscured: true
-                    text: model.confirmPassword
-                    onEdited: (value) => { model.confirmPassword = value }
+                    text: model.view.confirmPassword
+                    onEdited: (value) => model.setConfirmPassword(value)
                     onAccepted: model.submit()
                 }
 
                 // E-mail mode.
                 LabeledField {
-                    visible: !model.tokenMode
+                    visible: !model.view.tokenMode
                     Layout.fillWidth: true
                     s: card.s
                     inputName: "resetEmailField"
-                    label: model.emailLabel
+                    label: model.view.emailLabel
                     iconName: "mail"
-                    hint: model.emailHint
-                    text: model.email
-                    focus: !model.tokenMode
-                    onEdited: (value) => { model.email = value }
+                    hint: model.view.emailHint
+                    text: model.view.email
+                    focus: !screen.tokenMode
+                    onEdited: (value) => model.setEmail(value)
                     onAccepted: model.submit()
                 }
 
                 PlainText {
                     objectName: "resetNotice"
-                    visible: model.notice.length > 0
+                    visible: model.view.notice.length > 0
                     Layout.fillWidth: true
                     Layout.topMargin: 14 * card.s
-                    text: model.notice
+                    text: model.view.notice
                     color: AppColors.cyanOpacity(0.88)
                     wrapMode: Text.Wrap
                     font.pixelSize: 13.5 * card.s
                 }
                 PlainText {
                     objectName: "resetError"
-                    visible: model.error.length > 0
+                    visible: model.view.error.length > 0
                     Layout.fillWidth: true
                     Layout.topMargin: 14 * card.s
-                    text: model.error
+                    text: model.view.error
                     color: AppColors.fieldError
                     wrapMode: Text.Wrap
                     font.pixelSize: 13.5 * card.s
@@ -230,7 +236,7 @@ FocusScope {
                     Layout.topMargin: 20 * card.s
                     Layout.preferredHeight: 56 * card.s
                     scale_: card.s
-                    text: model.buttonLabel
+                    text: model.view.buttonLabel
                     fontSize: 16 * card.s
                     fontWeight: Font.ExtraBold
                     onClicked: model.submit()
@@ -243,7 +249,7 @@ FocusScope {
                     padding: 8 * card.s
                     hoverEnabled: true
                     focusPolicy: Qt.StrongFocus
-                    text: model.switchLabel
+                    text: model.view.switchLabel
                     onClicked: model.switchMode()
                     Keys.onReturnPressed: model.switchMode()
                     Keys.onEnterPressed: model.switchMode()
@@ -260,7 +266,7 @@ FocusScope {
 
             CompleteState {
                 id: done
-                visible: model.completed
+                visible: model.view.completed
                 width: parent.width
                 s: card.s
             }
@@ -292,7 +298,7 @@ FocusScope {
             objectName: "completeTitle"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 18 * complete.s
-            text: model.completeTitle
+            text: model.view.completeTitle
             color: "white"
             font.pixelSize: 26 * complete.s
             font.weight: Font.ExtraBold
@@ -302,7 +308,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.topMargin: 10 * complete.s
             horizontalAlignment: Text.AlignHCenter
-            text: model.completeMessage
+            text: model.view.completeMessage
             color: Qt.rgba(1, 1, 1, 0.7)
             wrapMode: Text.Wrap
             font.pixelSize: 15 * complete.s
@@ -314,7 +320,7 @@ FocusScope {
             Layout.topMargin: 24 * complete.s
             Layout.preferredHeight: 56 * complete.s
             scale_: complete.s
-            text: model.backToSignInLabel
+            text: model.view.backToSignInLabel
             fontSize: 16 * complete.s
             fontWeight: Font.ExtraBold
             onClicked: model.backToSignIn()

@@ -43,7 +43,7 @@ FocusScope {
             }
             PlainText {
                 anchors.centerIn: parent
-                text: model.title
+                text: model.view.title
                 color: AppColors.cyan
                 font.pixelSize: 20 * screen.s
                 font.weight: Font.Bold
@@ -66,7 +66,7 @@ FocusScope {
                 PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.heading
+                    text: model.view.heading
                     color: "white"
                     wrapMode: Text.Wrap
                     font.pixelSize: 21 * screen.s
@@ -75,7 +75,7 @@ FocusScope {
                 PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.message
+                    text: model.view.message
                     color: Qt.rgba(1, 1, 1, 0.66)
                     wrapMode: Text.Wrap
                     font.pixelSize: 15 * screen.s
@@ -88,7 +88,7 @@ FocusScope {
                     Layout.preferredHeight: 52 * screen.s
                     scale_: screen.s
                     focus: true
-                    text: model.backLabel
+                    text: model.view.backLabel
                     onClicked: model.backToSignIn()
                 }
             }

@@ -12,24 +12,24 @@ FocusScope {
     objectName: "signInScreen"
     property string routePath
     // Read outside the chip repeater, where `model` names the delegate's data.
-    readonly property var chipList: model.chips
+    readonly property var chipList: model.view.chips
+    // The wide layout from 840 px on; each layout has its own scale.
+    readonly property bool wide: width >= 840
+    readonly property real narrowScale: Look.screenScale(width)
+    readonly property real wideScale: Look.clampedScale(width, 1440, 0.95, 1.12)
 
-    SignInModel {
-        id: model
-        windowWidth: screen.width
-        windowHeight: screen.height
-    }
+    SignInModel { id: model }
 
     Backdrop {
         id: backdrop
         anchors.fill: parent
-        vignette: !model.wide
-        imageAlignment: model.wide ? Image.AlignVCenter : Image.AlignTop
+        vignette: !screen.wide
+        imageAlignment: screen.wide ? Image.AlignVCenter : Image.AlignTop
     }
 
     DesktopLoginVignette {
         anchors.fill: parent
-        visible: model.wide
+        visible: screen.wide
     }
 
     Loader {
@@ -37,7 +37,7 @@ FocusScope {
         objectName: "signInLayout"
         anchors.fill: parent
         focus: true
-        sourceComponent: model.wide ? wideLayout : narrowLayout
+        sourceComponent: screen.wide ? wideLayout : narrowLayout
     }
 
     Component {
@@ -54,7 +54,7 @@ FocusScope {
     component NarrowLayout: FocusScope {
         id: narrowRoot
         objectName: "narrowLayout"
-        readonly property real s: model.scale
+        readonly property real s: screen.narrowScale
 
         AuthHeader {
             id: header
@@ -81,7 +81,11 @@ FocusScope {
                 x: (scroller.width - width) / 2
                 spacing: 0
 
-                Item { Layout.preferredHeight: model.topGap }
+                // 18 % of the height within 48..160, times the scale.
+                Item {
+                    objectName: "narrowTopGap"
+                    Layout.preferredHeight: Math.max(48, Math.min(160, screen.height * 0.18)) * narrowRoot.s
+                }
                 FormFields {
                     Layout.fillWidth: true
                     s: narrowRoot.s
@@ -91,10 +95,11 @@ FocusScope {
                 PillButton {
                     objectName: "signInButton"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: model.pillWidth
+                    // 82 % of the width within 300..360.
+                    Layout.preferredWidth: Math.max(300, Math.min(360, screen.width * 0.82))
                     Layout.preferredHeight: 56 * narrowRoot.s
                     scale_: narrowRoot.s
-                    text: model.buttonLabel
+                    text: model.view.buttonLabel
                     fontSize: 16 * narrowRoot.s
                     onClicked: model.submit()
                 }
@@ -128,7 +133,7 @@ FocusScope {
         }
         PlainText {
             anchors.centerIn: parent
-            text: model.title
+            text: model.view.title
             color: AppColors.cyan
             font.pixelSize: 20 * bar.s
             font.weight: Font.Bold
@@ -147,7 +152,7 @@ FocusScope {
     component WideLayout: FocusScope {
         id: wideRoot
         objectName: "wideLayout"
-        readonly property real d: model.scale
+        readonly property real d: screen.wideScale
 
         RowLayout {
             anchors.fill: parent
@@ -169,7 +174,7 @@ FocusScope {
                         objectName: "signInHeadline"
                         width: parent.width
                         height: contentHeight
-                        text: model.headline
+                        text: model.view.headline
                         color: "white"
                         // Two lines at most 58 × scale high; smaller when a line would not fit.
                         fontSizeMode: Text.HorizontalFit
@@ -181,7 +186,7 @@ FocusScope {
                     }
                     PlainText {
                         width: parent.width
-                        text: model.paragraph
+                        text: model.view.paragraph
                         color: Qt.rgba(1, 1, 1, 0.72)
                         wrapMode: Text.Wrap
                         font.pixelSize: 17 * wideRoot.d
@@ -205,7 +210,7 @@ FocusScope {
                     id: footnote
                     anchors.bottom: parent.bottom
                     width: Math.min(intro.width, 680)
-                    text: model.footnote
+                    text: model.view.footnote
                     color: Qt.rgba(1, 1, 1, 0.45)
                     wrapMode: Text.Wrap
                     font.pixelSize: 13 * wideRoot.d
@@ -244,7 +249,7 @@ FocusScope {
                     PlainText {
                         objectName: "signInCardTitle"
                         Layout.topMargin: 6 * wideRoot.d
-                        text: model.cardTitle
+                        text: model.view.cardTitle
                         color: "white"
                         font.pixelSize: 34 * wideRoot.d
                         font.weight: Font.Black
@@ -253,7 +258,7 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.topMargin: 8 * wideRoot.d
                         Layout.bottomMargin: 22 * wideRoot.d
-                        text: model.cardSubtitle
+                        text: model.view.cardSubtitle
                         color: Qt.rgba(1, 1, 1, 0.66)
                         wrapMode: Text.Wrap
                         font.pixelSize: 15 * wideRoot.d
@@ -261,6 +266,7 @@ FocusScope {
                     FormFields {
                         Layout.fillWidth: true
                         s: wideRoot.d
+                        wide: true
                         focus: true
                     }
                     PillButton {
@@ -269,7 +275,7 @@ FocusScope {
                         Layout.topMargin: 18 * wideRoot.d
                         Layout.preferredHeight: 58 * wideRoot.d
                         scale_: wideRoot.d
-                        text: model.buttonLabel
+                        text: model.view.wideButtonLabel
                         fontSize: 16 * wideRoot.d
                         fontWeight: Font.Bold
                         onClicked: model.submit()
@@ -343,6 +349,7 @@ FocusScope {
     component FormFields: FocusScope {
         id: form
         property real s: 1
+        property bool wide: false
         implicitHeight: formColumn.implicitHeight
 
         ColumnLayout {
@@ -350,7 +357,7 @@ FocusScope {
             width: parent.width
             spacing: 0
 
-            FieldLabel { s: form.s; text: model.emailLabel }
+            FieldLabel { s: form.s; text: model.view.emailLabel }
             GlowField {
                 id: emailField
                 Layout.fillWidth: true
@@ -358,28 +365,28 @@ FocusScope {
                 s: form.s
                 inputName: "emailField"
                 focus: true
-                text: model.email
-                hint: model.emailHint
+                text: model.view.email
+                hint: model.view.emailHint
                 iconName: "mail"
-                mark: model.emailMark
-                glowError: model.emailGlowError
-                onEdited: (value) => { model.email = value }
+                mark: model.view.emailMark
+                glowError: model.view.emailGlowError
+                onEdited: (value) => model.setEmail(value)
                 onAccepted: passwordField.takeFocus()
             }
-            FieldLabel { s: form.s; text: model.passwordLabel; Layout.topMargin: 18 * form.s }
+            FieldLabel { s: form.s; text: model.view.passwordLabel; Layout.topMargin: 18 * form.s }
             GlowField {
                 id: passwordField
                 Layout.fillWidth: true
                 Layout.topMargin: 8 * form.s
                 s: form.s
                 inputName: "passwordField"
-                text: model.password
-                hint: model.passwordHint
+                text: model.view.password
+                hint: form.wide ? model.view.widePasswordHint : model.view.passwordHint
                 iconName: "lock"
-                obscured: model.obscured
-                mark: model.passwordMark
-                glowError: model.passwordGlowError
-                onEdited: (value) => { model.password = value }
+                obscured: model.view.obscured
+                mark: model.view.passwordMark
+                glowError: model.view.passwordGlowError
+                onEdited: (value) => model.setPassword(value)
                 onAccepted: model.submit()
                 trailing: ToolButton {
                     objectName: "eyeButton"
@@ -388,9 +395,9 @@ FocusScope {
                     focusPolicy: Qt.StrongFocus
                     onClicked: model.toggleObscured()
                     ToolTip.visible: hovered
-                    ToolTip.text: model.showPasswordTip
+                    ToolTip.text: model.view.showPasswordTip
                     contentItem: Icon {
-                        name: model.obscured ? "eye_off" : "eye"
+                        name: model.view.obscured ? "eye_off" : "eye"
                         size: 20 * form.s
                         opacity: 0.55
                     }
@@ -404,7 +411,7 @@ FocusScope {
                 padding: 6 * form.s
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
-                text: model.forgotLabel
+                text: model.view.forgotLabel
                 onClicked: model.openForgotPassword()
                 Keys.onReturnPressed: model.openForgotPassword()
                 Keys.onEnterPressed: model.openForgotPassword()
@@ -419,10 +426,10 @@ FocusScope {
             }
             PlainText {
                 objectName: "signInError"
-                visible: model.errorText.length > 0
+                visible: model.view.errorText.length > 0
                 Layout.fillWidth: true
                 Layout.topMargin: 6 * form.s
-                text: model.errorText
+                text: model.view.errorText
                 color: AppColors.fieldError
                 wrapMode: Text.Wrap
                 font.pixelSize: 13.5 * form.s
@@ -583,12 +590,12 @@ FocusScope {
         background: null
         contentItem: Row {
             PlainText {
-                text: model.registerPrompt
+                text: model.view.registerPrompt
                 color: Qt.rgba(1, 1, 1, 0.66)
                 font.pixelSize: 14 * line.s
             }
             PlainText {
-                text: model.registerLabel
+                text: model.view.registerLabel
                 color: AppColors.cyan
                 font.pixelSize: 14 * line.s
                 font.weight: line.bold ? Font.Bold : Font.DemiBold

@@ -18,7 +18,7 @@ ModalDialog {
         PlainText {
             objectName: "termsTitle"
             Layout.fillWidth: true
-            text: terms.title
+            text: terms.view.title
             color: "white"
             font.pixelSize: 19 * dialog.scale_
             font.weight: Font.Bold
@@ -29,7 +29,7 @@ ModalDialog {
             Layout.preferredHeight: 40 * dialog.scale_
             onClicked: dialog.close()
             ToolTip.visible: hovered
-            ToolTip.text: terms.closeLabel
+            ToolTip.text: terms.view.closeLabel
             contentItem: Icon { name: "close"; size: 20 * dialog.scale_ }
         }
     }
@@ -38,7 +38,7 @@ ModalDialog {
         id: box
         objectName: "termsBox"
         width: parent.width
-        height: terms.boxHeight * dialog.scale_
+        height: terms.view.boxHeight * dialog.scale_
         clip: true
         contentWidth: width
         contentHeight: termsText.implicitHeight
@@ -48,7 +48,7 @@ ModalDialog {
             id: termsText
             objectName: "termsText"
             width: box.width - 12 * dialog.scale_
-            text: terms.text
+            text: terms.view.text
             color: Qt.rgba(1, 1, 1, 0.78)
             wrapMode: Text.Wrap
             font.pixelSize: 14 * dialog.scale_
@@ -63,7 +63,7 @@ ModalDialog {
         padding: 8 * dialog.scale_
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        text: terms.closeLabel
+        text: terms.view.closeLabel
         onClicked: dialog.close()
         background: null
         contentItem: PlainText {

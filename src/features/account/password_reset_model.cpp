@@ -1,33 +1,22 @@
 #include "features/account/password_reset_model.h"
 
-#include "app/app_providers.h"
-#include "app/app_router.h"
-#include "features/account/password_reset_logic.h"
-#include "repositories/auth_repository.h"
-#include "app/providers/repository_providers.h"
-
 #include <QPointer>
 
-namespace {
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/providers/repository_providers.h"
+#include "core/state/async_value.h"
+#include "features/common/view_update.h"
 
-// The text form of a failure, which the friendly-error table searches.
-QString textOf(const std::exception_ptr &error)
+using password_reset::ResetForm;
+
+PasswordResetModel::PasswordResetModel(QObject *parent) : CellWatcher(parent) { }
+
+template<class F>
+void PasswordResetModel::change(F edit)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
-
-} // namespace
-
-PasswordResetModel::PasswordResetModel(QObject *parent) : QObject(parent)
-{
-    connect(this, &PasswordResetModel::busyChanged, this, &PasswordResetModel::buttonLabelChanged);
-    connect(this, &PasswordResetModel::tokenModeChanged, this, &PasswordResetModel::buttonLabelChanged);
+    edit(m_form);
+    updateIfChanged(m_view, password_reset::buildView(m_form), this, &PasswordResetModel::viewChanged);
 }
 
 void PasswordResetModel::componentComplete()
@@ -37,221 +26,128 @@ void PasswordResetModel::componentComplete()
 
 void PasswordResetModel::applyArguments()
 {
-    setToken(password_reset::initialToken(m_tokenArgument));
-    setTokenMode(password_reset::initialTokenMode(m_startInTokenMode, m_tokenArgument));
-}
-
-void PasswordResetModel::setWindowWidth(qreal width)
-{
-    if (qFuzzyCompare(width, m_windowWidth))
-        return;
-    m_windowWidth = width;
-    emit layoutChanged();
-}
-
-bool PasswordResetModel::wide() const
-{
-    return password_reset::isWideLayout(m_windowWidth);
-}
-
-qreal PasswordResetModel::scale() const
-{
-    return wide() ? password_reset::wideScale(m_windowWidth) : password_reset::narrowCardScale(m_windowWidth);
+    change([this](ResetForm &form) {
+        form.token = password_reset::initialToken(m_tokenArgument);
+        form.tokenMode = password_reset::initialTokenMode(m_startInTokenMode, m_tokenArgument);
+    });
 }
 
 void PasswordResetModel::setEmail(const QString &value)
 {
-    if (value == m_email)
-        return;
-    m_email = value;
-    emit emailChanged();
+    change([&](ResetForm &form) { form.email = value; });
 }
 
 void PasswordResetModel::setToken(const QString &value)
 {
-    if (value == m_token)
-        return;
-    m_token = value;
-    emit tokenChanged();
+    change([&](ResetForm &form) { form.token = value; });
 }
 
 void PasswordResetModel::setNewPassword(const QString &value)
 {
-    if (value == m_newPassword)
-        return;
-    m_newPassword = value;
-    emit newPasswordChanged();
+    change([&](ResetForm &form) { form.newPassword = value; });
 }
 
 void PasswordResetModel::setConfirmPassword(const QString &value)
 {
-    if (value == m_confirmPassword)
-        return;
-    m_confirmPassword = value;
-    emit confirmPasswordChanged();
-}
-
-QString PasswordResetModel::title() const
-{
-    return m_tokenMode ? QStringLiteral("Set new password") : QStringLiteral("Forgot password?");
-}
-
-QString PasswordResetModel::subtitle() const
-{
-    return m_tokenMode ? QStringLiteral("Paste the token from your email, then choose a new password.")
-                       : QStringLiteral("Enter your email and we will send a secure reset link.");
-}
-
-QString PasswordResetModel::buttonLabel() const
-{
-    if (m_busy)
-        return QStringLiteral("Working...");
-    return m_tokenMode ? QStringLiteral("Change Password") : QStringLiteral("Send Reset Email");
-}
-
-QString PasswordResetModel::switchLabel() const
-{
-    return m_tokenMode ? QStringLiteral("Need a new email?") : QStringLiteral("Already have a reset token?");
-}
-
-QString PasswordResetModel::completeMessage() const
-{
-    return password_reset::completeMessage(m_notice);
-}
-
-QString PasswordResetModel::heroText() const
-{
-    return QStringLiteral("We email a secure one-time reset link. The backend stores only a token hash and signs "
-                          "out old sessions after the password changes.");
+    change([&](ResetForm &form) { form.confirmPassword = value; });
 }
 
 void PasswordResetModel::submit()
 {
-    if (m_busy)
-        return;
-    Scope *scope = Scope::root();
-    PasswordResetServices services{scope->read(appEnvProvider).appKey, scope->read(authRepositoryProvider)};
-    // The task runs to its end on its own; the model's guard covers a closed screen.
-    QCoro::Task<> run = m_tokenMode ? resetPassword(std::move(services)) : requestEmail(std::move(services));
+    // The task runs to its end on its own; its guard covers a closed screen.
+    QCoro::Task<> run = m_form.tokenMode ? resetPassword() : requestEmail();
     Q_UNUSED(run);
 }
 
-QCoro::Task<> PasswordResetModel::requestEmail(PasswordResetServices services)
+template<class Request, class Succeed>
+QCoro::Task<> PasswordResetModel::send(QString problem, Request request, Succeed succeed)
 {
-    if (m_busy)
-        co_return;
-    setError({});
-    setNotice({});
-    QString problem = password_reset::ensureAppKey(services.appKey);
-    if (problem.isEmpty())
-        problem = password_reset::validateEmail(m_email);
     if (!problem.isEmpty()) {
-        setError(problem);
+        change([&](ResetForm &form) { form.error = problem; });
         co_return;
     }
-    setBusy(true);
+    change([](ResetForm &form) { form.busy = true; });
     QPointer<PasswordResetModel> self(this);
+    // Held here: the request needs its repository until it ends.
+    const std::shared_ptr<AuthRepository> repository = read(authRepositoryProvider);
     std::exception_ptr failure;
     try {
-        QCoro::Task<> request = services.repository->requestPasswordReset(m_email.trimmed());
-        co_await std::move(request);
+        QCoro::Task<> sent = request(*repository);
+        co_await std::move(sent);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failure) {
-        setError(password_reset::friendlyError(textOf(failure)));
-    } else {
-        // The same notice whether or not the address has an account.
-        setTokenMode(true);
-        setNotice(password_reset::emailSentNotice());
-    }
-    setBusy(false);
+    change([&](ResetForm &form) {
+        if (failure)
+            form.error = password_reset::friendlyError(describeException(failure));
+        else
+            succeed(form);
+        form.busy = false;
+    });
 }
 
-QCoro::Task<> PasswordResetModel::resetPassword(PasswordResetServices services)
+QCoro::Task<> PasswordResetModel::requestEmail()
 {
-    if (m_busy)
+    if (m_form.busy)
         co_return;
-    setError({});
-    setNotice({});
-    QString problem = password_reset::ensureAppKey(services.appKey);
+    change([](ResetForm &form) {
+        form.error.clear();
+        form.notice.clear();
+    });
+    QString problem = password_reset::ensureAppKey(read(appEnvProvider).appKey);
     if (problem.isEmpty())
-        problem = password_reset::validateReset(m_token, m_newPassword, m_confirmPassword);
-    if (!problem.isEmpty()) {
-        setError(problem);
+        problem = password_reset::validateEmail(m_form.email);
+    const QString email = m_form.email.trimmed();
+    // Held in a named task: temporaries must not live across a co_await.
+    QCoro::Task<> sending = send(
+        problem,
+        [email](const AuthRepository &repository) { return repository.requestPasswordReset(email); },
+        [](ResetForm &form) {
+            // The same notice whether or not the address has an account.
+            form.tokenMode = true;
+            form.notice = password_reset::emailSentNotice();
+        });
+    co_await std::move(sending);
+}
+
+QCoro::Task<> PasswordResetModel::resetPassword()
+{
+    if (m_form.busy)
         co_return;
-    }
-    setBusy(true);
-    QPointer<PasswordResetModel> self(this);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> request =
-            services.repository->resetPassword(m_token.trimmed(), m_newPassword, m_confirmPassword);
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        setError(password_reset::friendlyError(textOf(failure)));
-    } else {
-        setCompleted(true);
-        setNotice(password_reset::passwordChangedNotice());
-    }
-    setBusy(false);
+    change([](ResetForm &form) {
+        form.error.clear();
+        form.notice.clear();
+    });
+    QString problem = password_reset::ensureAppKey(read(appEnvProvider).appKey);
+    if (problem.isEmpty())
+        problem = password_reset::validateReset(m_form.token, m_form.newPassword, m_form.confirmPassword);
+    const QString token = m_form.token.trimmed();
+    const QString password = m_form.newPassword;
+    const QString confirm = m_form.confirmPassword;
+    QCoro::Task<> sending = send(
+        problem,
+        [token, password, confirm](const AuthRepository &repository) {
+            return repository.resetPassword(token, password, confirm);
+        },
+        [](ResetForm &form) {
+            form.completed = true;
+            form.notice = password_reset::passwordChangedNotice();
+        });
+    co_await std::move(sending);
 }
 
 void PasswordResetModel::switchMode()
 {
-    setTokenMode(!m_tokenMode);
-    setNotice({});
-    setError({});
+    change([](ResetForm &form) {
+        form.tokenMode = !form.tokenMode;
+        form.notice.clear();
+        form.error.clear();
+    });
 }
 
 void PasswordResetModel::backToSignIn()
 {
-    rootAppRouter()->go(QStringLiteral("/signin"));
-}
-
-void PasswordResetModel::setTokenMode(bool on)
-{
-    if (on == m_tokenMode)
-        return;
-    m_tokenMode = on;
-    emit tokenModeChanged();
-}
-
-void PasswordResetModel::setBusy(bool on)
-{
-    if (on == m_busy)
-        return;
-    m_busy = on;
-    emit busyChanged();
-}
-
-void PasswordResetModel::setNotice(const QString &text)
-{
-    if (text == m_notice)
-        return;
-    m_notice = text;
-    emit noticeChanged();
-}
-
-void PasswordResetModel::setError(const QString &text)
-{
-    if (text == m_error)
-        return;
-    m_error = text;
-    emit errorChanged();
-}
-
-void PasswordResetModel::setCompleted(bool on)
-{
-    if (on == m_completed)
-        return;
-    m_completed = on;
-    emit completedChanged();
+    read(appRouterProvider)->go(QStringLiteral("/signin"));
 }

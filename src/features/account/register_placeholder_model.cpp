@@ -5,5 +5,5 @@
 
 void RegisterPlaceholderModel::backToSignIn()
 {
-    rootAppRouter()->go(QStringLiteral("/signin"));
+    read(appRouterProvider)->go(QStringLiteral("/signin"));
 }

@@ -4,27 +4,39 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/state/cell_watcher.h"
+
+// The register page's fixed texts; QML reads them as `model.view`.
+struct RegisterPlaceholderView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(registerPlaceholderView)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString backLabel MEMBER backLabel)
+
+public:
+    QString title = QStringLiteral("Register");
+    QString heading = QStringLiteral("Use mobile onboarding first");
+    QString message = QStringLiteral("Desktop registration will come after the login/session milestone. Existing "
+                                     "users can sign in now.");
+    QString backLabel = QStringLiteral("Back to Sign In");
+
+    bool operator==(const RegisterPlaceholderView &) const = default;
+};
+
 // Accounts are made on the mobile app; this page says so and leads back.
-class RegisterPlaceholderModel : public QObject
+class RegisterPlaceholderModel : public CellWatcher
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString heading READ heading CONSTANT)
-    Q_PROPERTY(QString message READ message CONSTANT)
-    Q_PROPERTY(QString backLabel READ backLabel CONSTANT)
+    Q_PROPERTY(RegisterPlaceholderView view READ view CONSTANT)
 
 public:
-    using QObject::QObject;
+    using CellWatcher::CellWatcher;
 
-    QString title() const { return QStringLiteral("Register"); }
-    QString heading() const { return QStringLiteral("Use mobile onboarding first"); }
-    QString message() const
-    {
-        return QStringLiteral("Desktop registration will come after the login/session milestone. Existing users "
-                              "can sign in now.");
-    }
-    QString backLabel() const { return QStringLiteral("Back to Sign In"); }
+    RegisterPlaceholderView view() const { return {}; }
 
     // The back chevron and "Back to Sign In".
     Q_INVOKABLE void backToSignIn();

@@ -1,176 +1,92 @@
 #include "features/account/sign_in_model.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
-#include "features/account/sign_in_logic.h"
+#include "features/common/view_update.h"
 
-namespace {
+SignInModel::SignInModel(QObject *parent) : CellWatcher(parent) { }
 
-// The session's sign-in, its controller read only when a sign-in starts.
-QCoro::Task<> signInThroughSession(QString email, QString password)
+template<class F>
+void SignInModel::change(F edit)
 {
-    AuthController *controller = Scope::root()->controller(authControllerProvider);
-    QCoro::Task<AuthSessionState> signIn = controller->signIn(email, password);
-    co_await std::move(signIn);
-}
-
-} // namespace
-
-SignInModel::SignInModel(QObject *parent) : QObject(parent)
-{
-    connect(this, &SignInModel::layoutChanged, this, &SignInModel::buttonLabelChanged);
-    connect(this, &SignInModel::loadingChanged, this, &SignInModel::buttonLabelChanged);
-}
-
-void SignInModel::setWindowWidth(qreal width)
-{
-    if (qFuzzyCompare(width, m_windowWidth))
-        return;
-    m_windowWidth = width;
-    emit layoutChanged();
-}
-
-void SignInModel::setWindowHeight(qreal height)
-{
-    if (qFuzzyCompare(height, m_windowHeight))
-        return;
-    m_windowHeight = height;
-    emit layoutChanged();
-}
-
-bool SignInModel::wide() const
-{
-    return sign_in::isWideLayout(m_windowWidth);
-}
-
-qreal SignInModel::scale() const
-{
-    return wide() ? sign_in::wideScale(m_windowWidth) : sign_in::narrowScale(m_windowWidth);
-}
-
-qreal SignInModel::topGap() const
-{
-    // A desktop window has no safe-area or on-screen keyboard insets.
-    return sign_in::narrowTopGap(m_windowHeight, sign_in::narrowScale(m_windowWidth));
-}
-
-qreal SignInModel::pillWidth() const
-{
-    return sign_in::narrowPillWidth(m_windowWidth);
-}
-
-QString SignInModel::passwordHint() const
-{
-    return sign_in::passwordHint(wide());
-}
-
-QString SignInModel::buttonLabel() const
-{
-    return m_loading ? sign_in::busyLabel(wide()) : QStringLiteral("Sign In");
-}
-
-QString SignInModel::paragraph() const
-{
-    return QStringLiteral("Monitor live device state, control optimization, review rewards, and configure LAN "
-                          "inverter paths from a dedicated Kelvora console.");
-}
-
-QVariantList SignInModel::chips() const
-{
-    auto chip = [](const char *icon, const char *label) {
-        return QVariantMap{{QStringLiteral("icon"), QString::fromLatin1(icon)},
-                           {QStringLiteral("label"), QString::fromLatin1(label)}};
-    };
-    return {chip("lan_cyan", "LAN inverter setup"), chip("sparkle_cyan", "AI optimization"),
-            chip("verified_user_cyan", "Consent-first control")};
-}
-
-QString SignInModel::footnote() const
-{
-    return QStringLiteral("BLE / QR onboarding stays mobile-only. Desktop is your post-login command center.");
-}
-
-QString SignInModel::showPasswordTip() const
-{
-    return m_obscured ? QStringLiteral("Show password") : QStringLiteral("Hide password");
-}
-
-void SignInModel::setEmail(const QString &email)
-{
-    if (email == m_email)
-        return;
-    m_email = email;
-    emit emailChanged();
-    if (m_submitted) {
-        m_emailGlowError = sign_in::validateEmail(m_email);
-        remark();
-    }
-}
-
-void SignInModel::setPassword(const QString &password)
-{
-    if (password == m_password)
-        return;
-    m_password = password;
-    emit passwordChanged();
-    if (m_submitted) {
-        m_passwordGlowError = sign_in::validatePassword(m_password);
-        remark();
-    }
+    edit(m_form);
+    updateIfChanged(m_view, sign_in::buildView(m_form), this, &SignInModel::viewChanged);
 }
 
 // Once submitted, the form re-validates every input on each edit; a glow
 // field only follows edits of its own text (done by the setters).
-void SignInModel::remark()
+void SignInModel::remark(sign_in::SignInForm &form)
 {
-    m_emailMark = sign_in::validateEmail(m_email);
-    m_passwordMark = sign_in::validatePassword(m_password);
-    emit marksChanged();
+    form.emailMark = sign_in::validateEmail(form.email);
+    form.passwordMark = sign_in::validatePassword(form.password);
+}
+
+void SignInModel::setEmail(const QString &email)
+{
+    if (email == m_form.email)
+        return;
+    change([&](sign_in::SignInForm &form) {
+        form.email = email;
+        if (form.submitted) {
+            form.emailGlowError = sign_in::validateEmail(form.email);
+            remark(form);
+        }
+    });
+}
+
+void SignInModel::setPassword(const QString &password)
+{
+    if (password == m_form.password)
+        return;
+    change([&](sign_in::SignInForm &form) {
+        form.password = password;
+        if (form.submitted) {
+            form.passwordGlowError = sign_in::validatePassword(form.password);
+            remark(form);
+        }
+    });
 }
 
 bool SignInModel::beginSubmit()
 {
-    if (!m_submitted) {
-        m_submitted = true;
-        emit submittedChanged();
-    }
-    setErrorText({});
     // The marks on the inputs show at once; the glow fields keep their
     // state until the next edit of their text.
-    remark();
-    return m_emailMark.isEmpty() && m_passwordMark.isEmpty();
+    change([](sign_in::SignInForm &form) {
+        form.submitted = true;
+        form.errorText.clear();
+        remark(form);
+    });
+    return m_form.emailMark.isEmpty() && m_form.passwordMark.isEmpty();
 }
 
 void SignInModel::submit()
 {
-    if (m_loading)
-        return;
-    SignInServices services{Scope::root()->read(appEnvProvider).appKey, &signInThroughSession};
-    // The task runs to its end on its own; the model's guard covers a closed screen.
-    QCoro::Task<> run = submitWith(std::move(services));
+    // The task runs to its end on its own; its guard covers a closed screen.
+    QCoro::Task<> run = runSubmit();
     Q_UNUSED(run);
 }
 
-QCoro::Task<> SignInModel::submitWith(SignInServices services)
+QCoro::Task<> SignInModel::runSubmit()
 {
-    if (m_loading)
+    if (m_form.loading)
         co_return;
     if (!beginSubmit())
         co_return;
-    if (services.appKey.trimmed().isEmpty()) {
-        setErrorText(sign_in::missingAppKeyMessage());
+    if (read(appEnvProvider).appKey.trimmed().isEmpty()) {
+        change([](sign_in::SignInForm &form) { form.errorText = sign_in::missingAppKeyMessage(); });
         co_return;
     }
-    setLoading(true);
+    change([](sign_in::SignInForm &form) { form.loading = true; });
     QPointer<SignInModel> self(this);
+    AppRouter *router = read(appRouterProvider).get();
     QString failure;
     bool failed = false;
     try {
-        QCoro::Task<> signIn = services.signIn(m_email.trimmed(), m_password);
+        QCoro::Task<AuthSessionState> signIn =
+            controller(authControllerProvider)->signIn(m_form.email.trimmed(), m_form.password);
         co_await std::move(signIn);
     } catch (const std::exception &error) {
         failed = true;
@@ -181,23 +97,22 @@ QCoro::Task<> SignInModel::submitWith(SignInServices services)
     if (!self)
         co_return;
     if (failed)
-        setErrorText(sign_in::friendlyError(failure));
+        change([&](sign_in::SignInForm &form) { form.errorText = sign_in::friendlyError(failure); });
     else
-        rootAppRouter()->go(QStringLiteral("/home"));
+        router->go(QStringLiteral("/home"));
     // The router may have closed this screen already.
     if (self)
-        setLoading(false);
+        change([](sign_in::SignInForm &form) { form.loading = false; });
 }
 
 void SignInModel::toggleObscured()
 {
-    m_obscured = !m_obscured;
-    emit obscuredChanged();
+    change([](sign_in::SignInForm &form) { form.obscured = !form.obscured; });
 }
 
 void SignInModel::back()
 {
-    AppRouter *router = rootAppRouter();
+    AppRouter *router = read(appRouterProvider).get();
     if (router->canPop())
         router->pop();
     else
@@ -206,26 +121,10 @@ void SignInModel::back()
 
 void SignInModel::openForgotPassword()
 {
-    rootAppRouter()->go(QStringLiteral("/forgot-password"));
+    read(appRouterProvider)->go(QStringLiteral("/forgot-password"));
 }
 
 void SignInModel::openRegister()
 {
-    rootAppRouter()->go(QStringLiteral("/register"));
-}
-
-void SignInModel::setErrorText(const QString &text)
-{
-    if (text == m_errorText)
-        return;
-    m_errorText = text;
-    emit errorTextChanged();
-}
-
-void SignInModel::setLoading(bool loading)
-{
-    if (loading == m_loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
+    read(appRouterProvider)->go(QStringLiteral("/register"));
 }

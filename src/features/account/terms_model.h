@@ -14,22 +14,34 @@ QString termsText();
 
 } // namespace legal
 
-// Texts of the terms dialog.
+// The terms dialog's texts, and the height of its text box at scale 1;
+// QML reads them as `terms.view`.
+struct TermsView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(termsView)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString closeLabel MEMBER closeLabel)
+    Q_PROPERTY(qreal boxHeight MEMBER boxHeight)
+
+public:
+    QString title = QStringLiteral("Terms of Service");
+    QString text = legal::termsText();
+    QString closeLabel = QStringLiteral("Close");
+    qreal boxHeight = 360;
+
+    bool operator==(const TermsView &) const = default;
+};
+
 class TermsModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString text READ text CONSTANT)
-    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
-    // Height of the scrolling text box at scale 1.
-    Q_PROPERTY(qreal boxHeight READ boxHeight CONSTANT)
+    Q_PROPERTY(TermsView view READ view CONSTANT)
 
 public:
     using QObject::QObject;
 
-    QString title() const { return QStringLiteral("Terms of Service"); }
-    QString text() const { return legal::termsText(); }
-    QString closeLabel() const { return QStringLiteral("Close"); }
-    qreal boxHeight() const { return 360; }
+    TermsView view() const { return {}; }
 };

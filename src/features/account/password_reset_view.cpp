@@ -1,9 +1,8 @@
-#include "features/account/password_reset_logic.h"
+#include "features/account/password_reset_view.h"
 
 #include <QStringList>
 
-#include "app/look.h"
-#include "features/account/sign_in_logic.h"
+#include "features/account/sign_in_view.h"
 
 namespace password_reset {
 
@@ -72,21 +71,6 @@ bool initialTokenMode(bool startInTokenMode, const QString &tokenArgument)
     return startInTokenMode || !initialToken(tokenArgument).isEmpty();
 }
 
-bool isWideLayout(double width)
-{
-    return width >= 840;
-}
-
-double wideScale(double width)
-{
-    return Look::clampedScale(width, 1440, 0.92, 1.08);
-}
-
-double narrowCardScale(double width)
-{
-    return Look::clampedScale(width, 390, 0.9, 1.1);
-}
-
 QString emailSentNotice()
 {
     return QStringLiteral("If that account exists, a Kelvora reset email is on its way.");
@@ -100,6 +84,31 @@ QString passwordChangedNotice()
 QString completeMessage(const QString &notice)
 {
     return notice.isEmpty() ? QStringLiteral("You can sign in with your new password.") : notice;
+}
+
+ResetView buildView(const ResetForm &form)
+{
+    ResetView view;
+    view.email = form.email;
+    view.token = form.token;
+    view.newPassword = form.newPassword;
+    view.confirmPassword = form.confirmPassword;
+    view.tokenMode = form.tokenMode;
+    view.busy = form.busy;
+    view.notice = form.notice;
+    view.error = form.error;
+    view.completed = form.completed;
+    view.title = form.tokenMode ? QStringLiteral("Set new password") : QStringLiteral("Forgot password?");
+    view.subtitle = form.tokenMode ? QStringLiteral("Paste the token from your email, then choose a new password.")
+                                   : QStringLiteral("Enter your email and we will send a secure reset link.");
+    if (form.busy)
+        view.buttonLabel = QStringLiteral("Working...");
+    else
+        view.buttonLabel = form.tokenMode ? QStringLiteral("Change Password") : QStringLiteral("Send Reset Email");
+    view.switchLabel =
+        form.tokenMode ? QStringLiteral("Need a new email?") : QStringLiteral("Already have a reset token?");
+    view.completeMessage = completeMessage(form.notice);
+    return view;
 }
 
 } // namespace password_reset

@@ -1,10 +1,7 @@
-#include "features/account/sign_in_logic.h"
+#include "features/account/sign_in_view.h"
 
 #include <QRegularExpression>
-
-#include <algorithm>
-
-#include "app/look.h"
+#include <QVariantMap>
 
 namespace sign_in {
 
@@ -62,39 +59,43 @@ QString missingAppKeyMessage()
     return QStringLiteral("This desktop build is missing APP_SHARED_KEY. Restart with the live app key.");
 }
 
-bool isWideLayout(double width)
-{
-    return width >= kWideFromWidth;
-}
-
-double narrowScale(double width)
-{
-    return Look::screenScale(width);
-}
-
-double wideScale(double width)
-{
-    return Look::clampedScale(width, 1440, 0.95, 1.12);
-}
-
-double narrowTopGap(double usableHeight, double scale)
-{
-    return std::clamp(usableHeight * 0.18, 48.0, 160.0) * scale;
-}
-
-double narrowPillWidth(double width)
-{
-    return std::clamp(width * 0.82, 300.0, 360.0);
-}
-
 QString busyLabel(bool wide)
 {
     return wide ? QStringLiteral("Signing In...") : QStringLiteral("Signing In\u2026");
 }
 
-QString passwordHint(bool wide)
+QString SignInView::passwordHintFor(bool wide)
 {
     return wide ? QStringLiteral(".......") : QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+}
+
+QVariantList SignInView::introChips()
+{
+    const auto chip = [](const char *icon, const char *label) {
+        return QVariantMap{{QStringLiteral("icon"), QString::fromLatin1(icon)},
+                           {QStringLiteral("label"), QString::fromLatin1(label)}};
+    };
+    return {chip("lan_cyan", "LAN inverter setup"), chip("sparkle_cyan", "AI optimization"),
+            chip("verified_user_cyan", "Consent-first control")};
+}
+
+SignInView buildView(const SignInForm &form)
+{
+    SignInView view;
+    view.email = form.email;
+    view.password = form.password;
+    view.submitted = form.submitted;
+    view.obscured = form.obscured;
+    view.loading = form.loading;
+    view.errorText = form.errorText;
+    view.emailMark = form.emailMark;
+    view.passwordMark = form.passwordMark;
+    view.emailGlowError = form.emailGlowError;
+    view.passwordGlowError = form.passwordGlowError;
+    view.buttonLabel = form.loading ? busyLabel(false) : QStringLiteral("Sign In");
+    view.wideButtonLabel = form.loading ? busyLabel(true) : QStringLiteral("Sign In");
+    view.showPasswordTip = form.obscured ? QStringLiteral("Show password") : QStringLiteral("Hide password");
+    return view;
 }
 
 } // namespace sign_in
