@@ -9,6 +9,7 @@
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/rwa_providers.h"
 #include "features/home/home_model.h"
+#include "test_scope.h"
 
 #include <QAbstractItemModel>
 
@@ -38,7 +39,7 @@ class TestHomeModel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Scope> m_scope;
+    std::unique_ptr<RootScope> m_scope;
     Step m_summaryStep = Step::Send;
     Step m_oracleStep = Step::Send;
     int m_summaryRuns = 0;
@@ -46,7 +47,7 @@ class TestHomeModel : public QObject
     DeviceSummary m_summary;
     RwaSummary m_oracle;
 
-    void select(const QString &hub) { m_scope->controller(selectedDeviceProvider)->setDevice(hub); }
+    void select(const QString &hub) { (*m_scope)->controller(selectedDeviceProvider)->setDevice(hub); }
 
 private slots:
     void init()
@@ -60,9 +61,8 @@ private slots:
         m_oracle.oracle = "0x1234567890abcdef";
         m_oracle.oracleReady = true;
 
-        m_scope = std::make_unique<Scope>();
-        m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
-        m_scope->overrideWithFactory(
+        m_scope = std::make_unique<RootScope>(AppEnv{"http://127.0.0.1:9", "app-key"});
+        (*m_scope)->overrideWithFactory(
             dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
@@ -73,7 +73,7 @@ private slots:
                     out.send(m_summary);
                 co_return;
             });
-        m_scope->overrideWithFactory(
+        (*m_scope)->overrideWithFactory(
             rwaSummaryProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
                 ++m_oracleRuns;
@@ -83,14 +83,9 @@ private slots:
                     out.send(m_oracle);
                 co_return;
             });
-        Scope::setRoot(m_scope.get());
         select("hub-7");
     }
-    void cleanup()
-    {
-        Scope::setRoot(nullptr);
-        m_scope.reset();
-    }
+    void cleanup() { m_scope.reset(); }
 
     void showsTheFeeds()
     {
@@ -179,11 +174,11 @@ private slots:
     void closingStopsTheFeeds()
     {
         auto model = std::make_unique<HomeModel>();
-        QVERIFY(m_scope->contains(dashboardSummaryProvider));
-        QVERIFY(m_scope->contains(rwaSummaryProvider));
+        QVERIFY((*m_scope)->contains(dashboardSummaryProvider));
+        QVERIFY((*m_scope)->contains(rwaSummaryProvider));
         model.reset();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
-        QVERIFY(!m_scope->contains(rwaSummaryProvider));
+        QTRY_VERIFY(!(*m_scope)->contains(dashboardSummaryProvider));
+        QVERIFY(!(*m_scope)->contains(rwaSummaryProvider));
     }
 
     void navigation_data()

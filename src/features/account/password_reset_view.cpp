@@ -1,5 +1,7 @@
 #include "features/account/password_reset_view.h"
 
+#include "features/common/error_text.h"
+
 #include <QStringList>
 
 #include "features/account/sign_in_view.h"
@@ -33,12 +35,7 @@ QString friendlyError(const QString &errorText)
 {
     const QString appKeyRejected = QStringLiteral(
         "This build is not authenticated with the live backend. Restart with APP_SHARED_KEY.");
-    struct Rule
-    {
-        QStringList patterns;
-        QString message;
-    };
-    static const Rule rules[] = {
+    static const QList<ErrorRule> rules{
         {{QStringLiteral("valid_email_required")}, QStringLiteral("Enter a valid email")},
         {{QStringLiteral("passwords_do_not_match")}, QStringLiteral("Passwords do not match")},
         {{QStringLiteral("password_min_length")}, QStringLiteral("Password must be at least 8 characters")},
@@ -52,13 +49,7 @@ QString friendlyError(const QString &errorText)
         {{QStringLiteral("connection error"), QStringLiteral("XMLHttpRequest onError")},
          QStringLiteral("Unable to reach the backend. Check the server and try again.")},
     };
-    for (const Rule &rule : rules) {
-        for (const QString &pattern : rule.patterns) {
-            if (errorText.contains(pattern))
-                return rule.message;
-        }
-    }
-    return QStringLiteral("Password reset failed. Please try again.");
+    return friendlyMessage(errorText, rules, QStringLiteral("Password reset failed. Please try again."));
 }
 
 QString initialToken(const QString &tokenArgument)

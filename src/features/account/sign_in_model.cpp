@@ -5,6 +5,7 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
+#include "core/state/async_value.h"
 #include "features/common/view_update.h"
 
 SignInModel::SignInModel(QObject *parent) : CellWatcher(parent) { }
@@ -82,22 +83,20 @@ QCoro::Task<> SignInModel::runSubmit()
     change([](sign_in::SignInForm &form) { form.loading = true; });
     QPointer<SignInModel> self(this);
     AppRouter *router = read(appRouterProvider).get();
-    QString failure;
-    bool failed = false;
+    std::exception_ptr failure;
     try {
         QCoro::Task<AuthSessionState> signIn =
             controller(authControllerProvider)->signIn(m_form.email.trimmed(), m_form.password);
         co_await std::move(signIn);
-    } catch (const std::exception &error) {
-        failed = true;
-        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
-    if (failed)
-        change([&](sign_in::SignInForm &form) { form.errorText = sign_in::friendlyError(failure); });
+    if (failure)
+        change([&](sign_in::SignInForm &form) {
+            form.errorText = sign_in::friendlyError(describeException(failure));
+        });
     else
         router->go(QStringLiteral("/home"));
     // The router may have closed this screen already.

@@ -1,5 +1,7 @@
 #include "features/account/sign_in_view.h"
 
+#include "features/common/error_text.h"
+
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -31,12 +33,7 @@ QString friendlyError(const QString &errorText)
 {
     const QString appKeyRejected = QStringLiteral(
         "This desktop build is not authenticated with the live backend. Restart with APP_SHARED_KEY.");
-    struct Rule
-    {
-        QStringList patterns;
-        QString message;
-    };
-    static const Rule rules[] = {
+    static const QList<ErrorRule> rules{
         {{QStringLiteral("invalid_credentials")}, QStringLiteral("Invalid email or password")},
         {{QStringLiteral("missing_bearer_token")}, QStringLiteral("Session setup failed")},
         {{QStringLiteral("mobile_app_key_missing")}, appKeyRejected},
@@ -45,13 +42,7 @@ QString friendlyError(const QString &errorText)
         {{QStringLiteral("XMLHttpRequest onError"), QStringLiteral("connection error")},
          QStringLiteral("Unable to reach the backend. Check server/CORS and try again.")},
     };
-    for (const Rule &rule : rules) {
-        for (const QString &pattern : rule.patterns) {
-            if (errorText.contains(pattern))
-                return rule.message;
-        }
-    }
-    return QStringLiteral("Sign in failed. Please try again.");
+    return friendlyMessage(errorText, rules, QStringLiteral("Sign in failed. Please try again."));
 }
 
 QString missingAppKeyMessage()

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "features/common/display_format.h"
+#include "features/common/error_text.h"
 #include "models/json_helpers.h"
 
 #include <algorithm>
@@ -107,16 +108,14 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
 
 QString friendlyHomeError(const QString &errorText)
 {
-    const QString text = errorText.toLower();
-    for (const char *code : {"403", "401", "forbidden", "session_not_found"}) {
-        if (text.contains(QLatin1String(code)))
-            return QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.");
-    }
-    for (const char *code : {"xmlhttprequest onerror", "connection error", "socketexception"}) {
-        if (text.contains(QLatin1String(code)))
-            return QStringLiteral("Could not reach the backend just now. Check the connection and try again.");
-    }
-    return QStringLiteral("Live backend data could not be loaded right now.");
+    static const QList<ErrorRule> rules{
+        {{QStringLiteral("403"), QStringLiteral("401"), QStringLiteral("forbidden"), QStringLiteral("session_not_found")},
+         QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.")},
+        {{QStringLiteral("xmlhttprequest onerror"), QStringLiteral("connection error"), QStringLiteral("socketexception")},
+         QStringLiteral("Could not reach the backend just now. Check the connection and try again.")},
+    };
+    // This table is searched in lower case.
+    return friendlyMessage(errorText.toLower(), rules, QStringLiteral("Live backend data could not be loaded right now."));
 }
 
 bool isLive(const QString &deviceLabel, const QString &status, const std::optional<QDateTime> &sample,
