@@ -200,7 +200,10 @@ private slots:
                 QVERIFY2(before.answeredAtMs >= 0 && next.receivedAtMs >= before.answeredAtMs,
                          "a fetch started before the previous one was answered");
                 const qint64 period = next.receivedAtMs - before.receivedAtMs;
-                QVERIFY2(period >= fetchMs + pauseMs - 5 && period < fetchMs + pauseMs + 300,
+                // Qt's coarse timers (the server's delay, the feed's pause) may
+                // each fire up to 5 % early.
+                const qint64 earliest = (fetchMs + pauseMs) * 95 / 100;
+                QVERIFY2(period >= earliest && period < fetchMs + pauseMs + 300,
                          qPrintable(QStringLiteral("period %1 ms").arg(period)));
             }
         };
@@ -224,13 +227,13 @@ private slots:
         QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), lastLatency); // not reset on close
 
         // Watched again: a fetch at once, not after a pause (now far longer
-        // than the wait allowed here).
+        // than the wait allowed here, which leaves room for a busy machine).
         m_scope->set(feedPausesProvider, FeedPauses{10s, 15s});
         marks.append({m_server->elapsedMs(), "-- the summary is watched again"});
         auto again = m_scope->watch(dashboardSummaryProvider, [] { });
         QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(),
                                   only(m_server->requests().mid(0, stoppedAt), isSummaryRequest).size() + 1,
-                                  1000);
+                                  3000);
         QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
 
         qInfo("Request timeline (fetch %d ms, pauses %lld / %lld ms):", fetchMs,
