@@ -8,7 +8,7 @@
 #include "core/network/api_error.h"
 #include "core/network/api_exception.h"
 #include "core/storage/credential_store.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 namespace {
 
@@ -130,6 +130,7 @@ QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString pass
     ++m_operations;
     setState(AsyncValue<AuthSessionState>::loading());
     try {
+        const CredentialStore store = credentialStore();
         auto repository = ref().read(authRepositoryProvider);
         auto login = repository->login(email, password);
         const AuthResult result = co_await std::move(login);
@@ -137,7 +138,7 @@ QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString pass
         // the user at the next start: treat it as a failed sign-in.
         if (result.token.trimmed().isEmpty())
             throw ApiException(QStringLiteral("missing_token"));
-        auto persist = persistToken(result.token);
+        auto persist = store.set(result.token);
         co_await std::move(persist);
         if (!self)
             co_return AuthSessionState{result.token, result.user};
@@ -162,12 +163,13 @@ QCoro::Task<void> AuthController::logout()
     const AuthSessionState *current = state().valuePtr();
     const QString token = current ? current->token.value_or(QString()) : QString();
     const AppEnv env = ref().read(appEnvProvider);
+    const CredentialStore store = credentialStore();
 
     // Local first: a window closed right after must not leave a token that
     // signs the user back in at the next start.
     std::exception_ptr storeFailure;
     try {
-        auto removal = credentialStore().remove();
+        auto removal = store.remove();
         co_await std::move(removal);
     } catch (...) {
         storeFailure = std::current_exception();
@@ -189,18 +191,14 @@ QCoro::Task<void> AuthController::logout()
         std::rethrow_exception(storeFailure);
 }
 
-QCoro::Task<void> AuthController::persistToken(QString token)
-{
-    const CredentialStore store = credentialStore();
-    auto write = store.set(token);
-    co_await std::move(write);
-}
-
 QCoro::Task<void> AuthController::restoreSelectedDevice(AppUser user)
 {
     auto choose = ref().controller(selectedDeviceProvider)->restoreForUser(user.defaultDeviceId, user.devices);
     co_await std::move(choose);
 }
+
+const Provider<CredentialStore> credentialStoreProvider =
+    computedProvider([](Ref &) { return CredentialStore(); }, KeepAlive);
 
 const AsyncControllerProvider<AuthController> authControllerProvider =
     asyncControllerProvider<AuthController>(KeepAlive);

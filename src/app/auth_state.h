@@ -23,14 +23,17 @@ struct AuthSessionState
     friend bool operator==(const AuthSessionState &, const AuthSessionState &) = default;
 };
 
-// The time limits of the session's own steps.
+// The time limits of the session's own steps (each call to the credential
+// store has the limit of the store its cell gives).
 struct SessionTimeLimits
 {
-    // Each call to the credential store.
-    std::chrono::milliseconds credentialStore = CredentialStore::kDefaultTimeLimit;
     // The whole best-effort sign-out request to the server.
     std::chrono::milliseconds serverSignOut{5000};
 };
+
+// The credential-store entry that keeps the session token: the program's
+// own entry; tests give each process one of its own.
+extern const Provider<CredentialStore> credentialStoreProvider;
 
 // Owns the session: restores a stored one at start, opens one on sign-in,
 // closes it on sign-out, keeping the stored token and the selected hub in
@@ -56,9 +59,9 @@ protected:
     QCoro::Task<AuthSessionState> build() override;
 
 private:
-    QCoro::Task<void> persistToken(QString token);
     QCoro::Task<void> restoreSelectedDevice(AppUser user);
-    CredentialStore credentialStore() const { return CredentialStore(m_limits.credentialStore); }
+    // Read before an operation's first wait: a later read may find the cell gone.
+    CredentialStore credentialStore() const { return ref().read(credentialStoreProvider); }
     // The session as it stands, for a restore that a sign-in or sign-out overtook.
     AuthSessionState currentSession() const;
 

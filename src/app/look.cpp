@@ -7,14 +7,6 @@ qreal Look::clampedScale(qreal width, qreal base, qreal lo, qreal hi)
     return std::clamp(width / base, lo, hi);
 }
 
-void Look::setWindowWidth(qreal width)
-{
-    if (qFuzzyCompare(width, m_windowWidth))
-        return;
-    m_windowWidth = width;
-    emit windowWidthChanged();
-}
-
 namespace {
 QColor withOpacity(QRgb rgb, qreal opacity)
 {

@@ -11,7 +11,7 @@ class Look : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
+    Q_PROPERTY(qreal windowWidth MEMBER m_windowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal scale READ scale NOTIFY windowWidthChanged)
 
 public:
@@ -22,8 +22,6 @@ public:
     // The common rule: width / 390 limited to 0.85..1.2.
     Q_INVOKABLE static qreal screenScale(qreal width) { return clampedScale(width, 390, 0.85, 1.2); }
 
-    qreal windowWidth() const { return m_windowWidth; }
-    void setWindowWidth(qreal width);
     qreal scale() const { return screenScale(m_windowWidth); }
 
 signals:

@@ -21,13 +21,13 @@ QList<RouteEntry> buildTable()
 {
     const QString mobile = QStringLiteral("features/placeholder/MobilePlaceholderScreen.qml");
     return {
-        {"/splash", "SplashScreen", "features/splash/SplashScreen.qml", false, {}},
-        {"/signin", "SignInScreen", "features/sign_in/SignInScreen.qml", false, {}},
-        {"/register", "RegisterPlaceholderScreen", "features/register/RegisterPlaceholderScreen.qml", false, {}},
-        {"/forgot-password", "PasswordResetScreen", "features/password_reset/PasswordResetScreen.qml", false,
+        {"/splash", "SplashScreen", "features/account/SplashScreen.qml", false, {}},
+        {"/signin", "SignInScreen", "features/account/SignInScreen.qml", false, {}},
+        {"/register", "RegisterPlaceholderScreen", "features/account/RegisterPlaceholderScreen.qml", false, {}},
+        {"/forgot-password", "PasswordResetScreen", "features/account/PasswordResetScreen.qml", false,
          {{"resetMode", false}}},
-        {"/reset-password", "PasswordResetScreen", "features/password_reset/PasswordResetScreen.qml", false,
-         {{"resetMode", true}}},
+        {"/reset-password", "PasswordResetScreen", "features/account/PasswordResetScreen.qml", false,
+         {{"resetMode", true}}, {{"token", "token"}}},
         {"/home", "HomeScreen", "features/home/HomeScreen.qml", true, {}},
         {"/devices", "DevicesScreen", "features/devices/DevicesScreen.qml", true, {}},
         {"/control", "ControlScreen", "features/control/ControlScreen.qml", true, {}},
@@ -47,7 +47,8 @@ QList<RouteEntry> buildTable()
          placeholder("Pair New Hub",
                      "Use the mobile app for QR, Bluetooth, and Wi-Fi onboarding. Desktop keeps this entry point "
                      "so the copied mobile navigation stays intact.")},
-        {"/inverter-setup", "InverterSetupScreen", "features/inverter_setup/InverterSetupScreen.qml", false, {}},
+        {"/inverter-setup", "InverterSetupScreen", "features/inverter_setup/InverterSetupScreen.qml", false, {},
+         {{"device_id", "deviceId"}}},
         {"/onboarding", "MobilePlaceholderScreen", mobile, false,
          placeholder("Guided Onboarding",
                      "Desktop restores account and device state after mobile onboarding. QR, BLE, and Wi-Fi "
@@ -105,10 +106,8 @@ RouteMatch matchLocation(const QString &location)
         match.pending = !built;
         match.qmlUrl = QStringLiteral("qrc") + kModuleRoot + (built ? entry.qmlFile : kPendingPage);
         match.arguments.insert(QStringLiteral("routePath"), entry.path);
-        if (path == QLatin1String("/reset-password"))
-            match.arguments.insert(QStringLiteral("token"), queryArgument(query, QStringLiteral("token")));
-        if (path == QLatin1String("/inverter-setup"))
-            match.arguments.insert(QStringLiteral("deviceId"), queryArgument(query, QStringLiteral("device_id")));
+        for (const QueryArgument &argument : entry.queryArguments)
+            match.arguments.insert(argument.argument, queryArgument(query, argument.query));
         return match;
     }
     RouteMatch missing;

@@ -19,6 +19,15 @@ struct RouteMatch
     QVariantMap toVariantMap() const;
 };
 
+// A query parameter a route hands its screen: `argument` takes the
+// percent-decoded value of `query`, or none when the location has no such
+// parameter.
+struct QueryArgument
+{
+    QString query;    // e.g. "device_id"
+    QString argument; // e.g. "deviceId"
+};
+
 struct RouteEntry
 {
     QString path;
@@ -26,6 +35,7 @@ struct RouteEntry
     QString qmlFile;        // relative to the module root, e.g. "features/home/HomeScreen.qml"
     bool inShell = false;
     QVariantMap fixedArguments;
+    QList<QueryArgument> queryArguments;
 };
 
 // The eighteen top-level entries flattened: five routes, the shell's five

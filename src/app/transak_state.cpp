@@ -4,20 +4,20 @@
 
 #include "core/storage/preferences_store.h"
 
-TransakSetupState::TransakSetupState() : Controller<bool>(false)
+TransakSetupController::TransakSetupController() : Controller<bool>(false)
 {
     restore(); // not awaited
 }
 
-void TransakSetupState::markReady()
+void TransakSetupController::markReady()
 {
     setState(true);
     persist(); // not awaited
 }
 
-QCoro::Task<void> TransakSetupState::restore()
+QCoro::Task<void> TransakSetupController::restore()
 {
-    QPointer<TransakSetupState> self(this);
+    QPointer<TransakSetupController> self(this);
     try {
         QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
         PreferencesStore *store = co_await std::move(opening);
@@ -29,9 +29,9 @@ QCoro::Task<void> TransakSetupState::restore()
     }
 }
 
-QCoro::Task<void> TransakSetupState::persist()
+QCoro::Task<void> TransakSetupController::persist()
 {
-    QPointer<TransakSetupState> self(this);
+    QPointer<TransakSetupController> self(this);
     try {
         QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
         PreferencesStore *store = co_await std::move(opening);
@@ -44,5 +44,5 @@ QCoro::Task<void> TransakSetupState::persist()
     }
 }
 
-const ControllerProvider<TransakSetupState> transakSetupProvider =
-    controllerProvider<TransakSetupState>(KeepAlive);
+const ControllerProvider<TransakSetupController> transakSetupProvider =
+    controllerProvider<TransakSetupController>(KeepAlive);

@@ -4,11 +4,11 @@
 
 // Whether the payout-provider setup was completed once, remembered under
 // "kv_desktop_transak_ready". Once true it stays true.
-class TransakSetupState : public Controller<bool>
+class TransakSetupController : public Controller<bool>
 {
     Q_OBJECT
 public:
-    TransakSetupState();
+    TransakSetupController();
 
     // Sets the flag (watchers notified at once) and stores it in the background.
     void markReady();
@@ -21,4 +21,4 @@ private:
 };
 
 // Created on first use and kept for the rest of the run.
-extern const ControllerProvider<TransakSetupState> transakSetupProvider;
+extern const ControllerProvider<TransakSetupController> transakSetupProvider;

@@ -522,7 +522,9 @@ private slots:
 
     void undeclaredBodyPastTheCapIsCutOff()
     {
-        const qint64 total = 4 * ApiClient::kMaxResponseBodyBytes;
+        // Far more than the client may read: socket buffers and a busy machine
+        // let the server run a few MiB past the cap before it sees the hang-up.
+        const qint64 total = 16 * ApiClient::kMaxResponseBodyBytes;
         UndeclaredLengthServer server(total);
         ApiClient client(QString(), server.baseUrl(), QString(), 5000, 5000);
 

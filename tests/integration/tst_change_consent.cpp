@@ -13,7 +13,7 @@
 #include "app/device_state.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
 #include "features/consent/change_consent_model.h"
 #include "recording_server.h"
@@ -208,13 +208,13 @@ private slots:
         ChangeConsentModel model;
         QTRY_VERIFY(model.view().switchOn);
         m_hubConsent = false;
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QTRY_VERIFY(!model.view().switchOn);
         model.toggleFromKeyboard(false);
         QVERIFY(model.view().switchOn);
         model.toggleFromKeyboard(true); // a held Space acts once
         QVERIFY(model.view().switchOn);
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QTRY_VERIFY(summaryLanded());
         QCOMPARE(summaryRequests(), 3);
         QVERIFY(model.view().switchOn);

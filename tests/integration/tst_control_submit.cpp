@@ -55,7 +55,7 @@ class TestControlSubmit : public QObject
     std::unique_ptr<RecordingServer> m_server;
     std::unique_ptr<Scope> m_scope;
 
-    ControlSubmitNotifier *notifier() { return m_scope->controller(controlSubmitProvider); }
+    ControlSubmitController *notifier() { return m_scope->controller(controlSubmitProvider); }
     SubmitValue value() { return m_scope->read(controlSubmitProvider); }
     void selectHub(const QString &id) { m_scope->controller(selectedDeviceProvider)->setDevice(id); }
 

@@ -3,10 +3,12 @@
 
 #include <QtTest>
 
+#include "app/auth_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/credential_store_error.h"
-#include "support/await_task.h"
 #include "support/silent_secret_service.h"
+#include "support/task_helpers.h"
+#include "support/test_scope.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -35,13 +37,13 @@ private slots:
         if (isChild() || isSilentChild())
             QSKIP("child run");
         QFETCH(QString, token);
-        const CredentialStore store;
+        const CredentialStore store = testCredentialStore();
         awaitTask(store.remove());
         QCOMPARE(awaitTask(store.get()), std::nullopt);
 
         awaitTask(store.set(token));
         QCOMPARE(awaitTask(store.get()), token);
-        QCOMPARE(awaitTask(CredentialStore().get()), token); // another instance, same entry
+        QCOMPARE(awaitTask(testCredentialStore().get()), token); // another instance, same entry
 
         awaitTask(store.set(QStringLiteral("replaced")));
         QCOMPARE(awaitTask(store.get()), QStringLiteral("replaced"));
@@ -51,12 +53,31 @@ private slots:
         awaitTask(store.remove()); // removing nothing is fine
     }
 
+    // The program keeps the token under its own entry; a test process only
+    // changes the service name, so it never meets the program's or another
+    // test's token.
+    void programAndTestEntries()
+    {
+        Scope scope;
+        const CredentialStore program = scope.read(credentialStoreProvider);
+        QCOMPARE(program.service(), QStringLiteral("Kelvora Desktop"));
+        QCOMPARE(program.key(), QStringLiteral("kv_desktop_auth_token"));
+        QCOMPARE(program.timeLimit(), 10000ms);
+
+        const CredentialStore test = testCredentialStore();
+        QVERIFY(test.service() != program.service());
+        QVERIFY(test.service().contains(QString::number(QCoreApplication::applicationPid())));
+        QCOMPARE(test.key(), program.key());
+        QCOMPARE(test.timeLimit(), program.timeLimit());
+        QCOMPARE(makeTestScope()->read(credentialStoreProvider), test);
+    }
+
     void entriesAreSeparateByKey()
     {
         if (isChild() || isSilentChild())
             QSKIP("child run");
-        const CredentialStore token;
-        const CredentialStore other(CredentialStore::serviceName, QStringLiteral("kv_desktop_other"));
+        const CredentialStore token = testCredentialStore();
+        const CredentialStore other(testCredentialService(), QStringLiteral("kv_desktop_other"));
         awaitTask(token.set(QStringLiteral("a")));
         awaitTask(other.remove());
         QCOMPARE(awaitTask(other.get()), std::nullopt);
@@ -99,7 +120,7 @@ private slots:
     {
         if (!isChild())
             QSKIP("runs only as the child of noBackendIsAnError");
-        const CredentialStore store;
+        const CredentialStore store = testCredentialStore();
         QVERIFY_THROWS_EXCEPTION(CredentialStoreError,
                                  awaitTask(store.set(QStringLiteral("must-not-be-stored"))));
         QVERIFY_THROWS_EXCEPTION(CredentialStoreError, awaitTask(store.get()));
@@ -129,7 +150,7 @@ private slots:
             QSKIP("runs only as the child of unansweredCallsTimeOut");
         SilentSecretService service;
         QVERIFY(service.start());
-        const CredentialStore store(300ms);
+        const CredentialStore store = testCredentialStore(300ms);
         // A call that waits past every limit would hold this child for ever.
         QTimer::singleShot(20000, this, [] { qFatal("a credential store call outlived its time limit"); });
 

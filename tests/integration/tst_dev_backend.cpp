@@ -21,14 +21,14 @@ namespace {
 
 const QString kAppKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0");
 const QString kAdminToken = QStringLiteral("admin-token-for-tests");
-const QString kDemo = QStringLiteral("demo@kelvora.example");
-const QString kEmpty = QStringLiteral("empty@kelvora.example");
-const QString kPassword = QStringLiteral("kelvora-demo");
-const QString kHome = QStringLiteral("KV-HUB-0001");
-const QString kCabin = QStringLiteral("KV-HUB-0002");
-const QString kWorkshop = QStringLiteral("KV HUB/3");
-const QString kNew = QStringLiteral("new@kelvora.example");
-const QString kFresh = QStringLiteral("KV-HUB-0004");
+const QString &kDemo = demo::kEmail;
+const QString &kEmpty = demo::kEmptyEmail;
+const QString &kPassword = demo::kPassword;
+const QString &kHome = demo::kHomeHub;
+const QString &kCabin = demo::kCabinHub;
+const QString &kWorkshop = demo::kWorkshopHub;
+const QString &kNew = demo::kNewEmail;
+const QString &kFresh = demo::kFreshHub;
 constexpr auto kResetLifetime = std::chrono::minutes(15);
 constexpr auto kOracleStep = std::chrono::seconds(20);
 

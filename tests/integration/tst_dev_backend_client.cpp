@@ -22,11 +22,11 @@
 namespace {
 
 const QString kAppKey = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
-const QString kDemo = QStringLiteral("demo@kelvora.example");
-const QString kEmpty = QStringLiteral("empty@kelvora.example");
-const QString kPassword = QStringLiteral("kelvora-demo");
-const QString kHome = QStringLiteral("KV-HUB-0001");
-const QString kCabin = QStringLiteral("KV-HUB-0002");
+const QString &kDemo = demo::kEmail;
+const QString &kEmpty = demo::kEmptyEmail;
+const QString &kPassword = demo::kPassword;
+const QString &kHome = demo::kHomeHub;
+const QString &kCabin = demo::kCabinHub;
 constexpr auto kResetLifetime = std::chrono::minutes(15);
 constexpr auto kOracleStep = std::chrono::seconds(20);
 constexpr int kShortReceiveMs = 600;

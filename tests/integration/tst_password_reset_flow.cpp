@@ -1,10 +1,9 @@
 #include <QtTest>
 
-#include "core/network/api_client.h"
-#include "features/password_reset/password_reset_model.h"
+#include "features/account/password_reset_model.h"
 #include "recording_server.h"
-#include "repositories/auth_repository.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
 // The reset card's two actions against a real HTTP peer on loopback.
 class TestPasswordResetFlow : public QObject
@@ -12,10 +11,13 @@ class TestPasswordResetFlow : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<RecordingServer> m_server;
+    std::unique_ptr<RootScope> m_scope;
 
-    PasswordResetServices services(const QString &appKey = QStringLiteral("k3y"))
+    // A fresh run of the program against the test server.
+    void start(const QString &appKey = QStringLiteral("k3y"), QString baseUrl = {})
     {
-        return {appKey, std::make_shared<AuthRepository>(std::make_shared<ApiClient>(appKey, m_server->baseUrl()))};
+        m_scope.reset();
+        m_scope = std::make_unique<RootScope>(AppEnv{baseUrl.isEmpty() ? m_server->baseUrl() : baseUrl, appKey});
     }
     static void openAt(PasswordResetModel &model, bool tokenMode, const QString &token = {})
     {
@@ -29,6 +31,12 @@ private slots:
     {
         m_server = std::make_unique<RecordingServer>();
         QVERIFY(m_server->isListening());
+        start();
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_server.reset();
     }
 
     void requestEmailSendsTheTrimmedAddressAndSwitchesToTokenMode()
@@ -37,26 +45,26 @@ private slots:
         PasswordResetModel model;
         openAt(model, false);
         model.setEmail("  ada@example.com ");
-        QCoro::Task<> run = model.requestEmail(services());
-        QVERIFY(model.busy());
-        QCOMPARE(model.buttonLabel(), QString("Working..."));
+        QCoro::Task<> run = model.requestEmail();
+        QVERIFY(model.view().busy);
+        QCOMPARE(model.view().buttonLabel, QString("Working..."));
         awaitTask(std::move(run));
 
         QCOMPARE(m_server->requests().size(), 1);
         const RecordedRequest request = m_server->lastRequest();
         QCOMPARE(request.path, QByteArray("/v1/app/auth/password/forgot"));
         QCOMPARE(request.jsonBody(), (QJsonObject{{"email", "ada@example.com"}}));
-        QVERIFY(model.tokenMode());
-        QCOMPARE(model.notice(), QString("If that account exists, a Kelvora reset email is on its way."));
-        QVERIFY(model.error().isEmpty());
-        QVERIFY(!model.busy());
-        QCOMPARE(model.buttonLabel(), QString("Change Password"));
+        QVERIFY(model.view().tokenMode);
+        QCOMPARE(model.view().notice, QString("If that account exists, a Kelvora reset email is on its way."));
+        QVERIFY(model.view().error.isEmpty());
+        QVERIFY(!model.view().busy);
+        QCOMPARE(model.view().buttonLabel, QString("Change Password"));
 
         // Back to the e-mail form: the notice goes, the address stays.
         model.switchMode();
-        QVERIFY(!model.tokenMode());
-        QVERIFY(model.notice().isEmpty());
-        QCOMPARE(model.email(), QString("  ada@example.com "));
+        QVERIFY(!model.view().tokenMode);
+        QVERIFY(model.view().notice.isEmpty());
+        QCOMPARE(model.view().email, QString("  ada@example.com "));
     }
 
     void failedRequestsShowTheFriendlyMessage_data()
@@ -89,25 +97,24 @@ private slots:
         model.setEmail("ada@example.com");
         model.setNewPassword("12345678");
         model.setConfirmPassword("12345678");
-        awaitTask(tokenMode ? model.resetPassword(services()) : model.requestEmail(services()));
+        awaitTask(tokenMode ? model.resetPassword() : model.requestEmail());
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(model.error(), message);
-        QVERIFY(model.notice().isEmpty());
-        QVERIFY(!model.busy());
-        QVERIFY(!model.completed());
-        QCOMPARE(model.tokenMode(), tokenMode);
-        QCOMPARE(model.newPassword(), QString("12345678"));
+        QCOMPARE(model.view().error, message);
+        QVERIFY(model.view().notice.isEmpty());
+        QVERIFY(!model.view().busy);
+        QVERIFY(!model.view().completed);
+        QCOMPARE(model.view().tokenMode, tokenMode);
+        QCOMPARE(model.view().newPassword, QString("12345678"));
     }
 
     void unreachableBackend()
     {
-        const quint16 port = unusedLoopbackPort();
+        start(QStringLiteral("k3y"), QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort()));
         PasswordResetModel model;
         openAt(model, false);
         model.setEmail("ada@example.com");
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-        awaitTask(model.requestEmail({"k3y", std::make_shared<AuthRepository>(std::make_shared<ApiClient>("k3y", base))}));
-        QCOMPARE(model.error(), QString("Unable to reach the backend. Check the server and try again."));
+        awaitTask(model.requestEmail());
+        QCOMPARE(model.view().error, QString("Unable to reach the backend. Check the server and try again."));
     }
 
     void checksStopBeforeAnythingIsSent_data()
@@ -137,14 +144,15 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, confirm);
         QFETCH(QString, message);
+        start(appKey);
         PasswordResetModel model;
         openAt(model, tokenMode, token);
         model.setEmail(email);
         model.setNewPassword(password);
         model.setConfirmPassword(confirm);
-        awaitTask(tokenMode ? model.resetPassword(services(appKey)) : model.requestEmail(services(appKey)));
-        QCOMPARE(model.error(), message);
-        QVERIFY(!model.busy());
+        awaitTask(tokenMode ? model.resetPassword() : model.requestEmail());
+        QCOMPARE(model.view().error, message);
+        QVERIFY(!model.view().busy);
         QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -152,18 +160,18 @@ private slots:
     {
         PasswordResetModel model;
         openAt(model, true, "  abc  ");
-        QCOMPARE(model.token(), QString("abc"));
+        QCOMPARE(model.view().token, QString("abc"));
         model.setToken(" abc\t");
         model.setNewPassword(" secret 1 ");
         model.setConfirmPassword(" secret 1 ");
-        awaitTask(model.resetPassword(services()));
+        awaitTask(model.resetPassword());
         const RecordedRequest request = m_server->lastRequest();
         QCOMPARE(request.path, QByteArray("/v1/app/auth/password/reset"));
         QCOMPARE(request.jsonBody(),
                  (QJsonObject{{"token", "abc"}, {"password", " secret 1 "}, {"confirm_password", " secret 1 "}}));
-        QVERIFY(model.completed());
-        QCOMPARE(model.completeMessage(), QString("Password changed. You can sign in with the new password."));
-        QVERIFY(!model.busy());
+        QVERIFY(model.view().completed);
+        QCOMPARE(model.view().completeMessage, QString("Password changed. You can sign in with the new password."));
+        QVERIFY(!model.view().busy);
     }
 
     void aSecondPressWhileBusyDoesNothing()
@@ -171,9 +179,9 @@ private slots:
         PasswordResetModel model;
         openAt(model, false);
         model.setEmail("ada@example.com");
-        QCoro::Task<> first = model.requestEmail(services());
-        QVERIFY(model.busy());
-        awaitTask(model.requestEmail(services()));
+        QCoro::Task<> first = model.requestEmail();
+        QVERIFY(model.view().busy);
+        awaitTask(model.requestEmail());
         model.submit();
         awaitTask(std::move(first));
         QCOMPARE(m_server->requests().size(), 1);
@@ -185,7 +193,7 @@ private slots:
         openAt(*model, true, "tok");
         model->setNewPassword("12345678");
         model->setConfirmPassword("12345678");
-        QCoro::Task<> run = model->resetPassword(services());
+        QCoro::Task<> run = model->resetPassword();
         delete model;
         awaitTask(std::move(run));
         QCOMPARE(m_server->requests().size(), 1);

@@ -6,7 +6,7 @@
 #include "core/storage/preferences_error.h"
 #include "core/storage/preferences_store.h"
 
-#include "support/await_task.h"
+#include "support/task_helpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -9,9 +9,10 @@
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 #include "silent_secret_service.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
 #include <QElapsedTimer>
 
@@ -45,13 +46,11 @@ class TestSessionState : public QObject
     std::unique_ptr<QTemporaryDir> m_dataDir;
     std::unique_ptr<RecordingServer> m_server;
     std::unique_ptr<Scope> m_scope;
-    CredentialStore m_credentials;
+    const CredentialStore m_credentials = testCredentialStore();
 
     void makeScope(const QString &appKey = QStringLiteral("app-key"), QString baseUrl = {})
     {
-        m_scope = std::make_unique<Scope>();
-        m_scope->overrideWith(appEnvProvider,
-                              AppEnv{baseUrl.isEmpty() ? m_server->baseUrl() : baseUrl, appKey});
+        m_scope = makeTestScope(AppEnv{baseUrl.isEmpty() ? m_server->baseUrl() : baseUrl, appKey});
     }
     // Another start of the program: a new scope and the preferences loaded anew.
     void restart(QString baseUrl = {})
@@ -482,10 +481,9 @@ private slots:
         SilentSecretService service;
         QVERIFY(service.start());
         storeHub("B");
-        makeScope();
-        m_scope->overrideWithFactory(authControllerProvider, [](Ref &) {
-            return std::make_unique<AuthController>(SessionTimeLimits{.credentialStore = 300ms});
-        });
+        m_scope = std::make_unique<Scope>();
+        m_scope->overrideWith(appEnvProvider, AppEnv{m_server->baseUrl(), QStringLiteral("app-key")});
+        m_scope->overrideWith(credentialStoreProvider, testCredentialStore(300ms));
         QElapsedTimer clock;
         clock.start();
 

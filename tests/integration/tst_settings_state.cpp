@@ -22,7 +22,7 @@ const QString kOffline = QString::fromLatin1(SettingsController::kOfflineModeKey
 const QString kAi = QString::fromLatin1(SettingsController::kAiEnabledKey);
 const QString kAutonomy = QString::fromLatin1(SettingsController::kAutonomyLevelKey);
 const QString kAdvanced = QString::fromLatin1(SettingsController::kAdvancedModeKey);
-const QString kTransak = QString::fromLatin1(TransakSetupState::kReadyKey);
+const QString kTransak = QString::fromLatin1(TransakSetupController::kReadyKey);
 
 } // namespace
 

@@ -3,57 +3,63 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "core/state/scope.h"
-#include "core/network/api_client.h"
-#include "features/sign_in/sign_in_model.h"
+#include "app/auth_state.h"
+#include "features/account/sign_in_model.h"
 #include "recording_server.h"
-#include "repositories/auth_repository.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
-namespace {
-
-QCoro::Task<> logIn(std::shared_ptr<AuthRepository> repository, QString email, QString password)
-{
-    QCoro::Task<AuthResult> request = repository->login(email, password);
-    co_await std::move(request);
-}
-
-} // namespace
-
-// The sign-in form's submit against a real HTTP peer on loopback, with the
-// account API's login standing in for the whole session sign-in.
+// The sign-in form's submit through the real session (its sign-in, the
+// credential store of this process, the preferences file) against a real
+// HTTP peer on loopback.
 class TestSignInFlow : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<RecordingServer> m_server;
-    Scope m_scope; // the root scope, for the router
+    std::unique_ptr<RootScope> m_scope;
 
-    SignInServices services(const QString &appKey = QStringLiteral("k3y"))
+    // A fresh run of the program against the test server.
+    void start(const QString &appKey = QStringLiteral("k3y"), QString baseUrl = {})
     {
-        auto repository = std::make_shared<AuthRepository>(std::make_shared<ApiClient>(appKey, m_server->baseUrl()));
-        return {appKey, [repository](QString email, QString password) {
-                    return logIn(repository, std::move(email), std::move(password));
-                }};
+        m_scope.reset();
+        m_scope = std::make_unique<RootScope>(AppEnv{baseUrl.isEmpty() ? m_server->baseUrl() : baseUrl, appKey});
+        rootAppRouter()->go("/signin");
     }
     static QJsonObject okLogin()
     {
         return {{"token", "t0k"}, {"user", QJsonObject{{"email", "ada@example.com"}}}};
     }
+    // What the server heard about signing in (not the session's own start).
+    QList<RecordedRequest> logins() const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &request : m_server->requests()) {
+            if (request.path == "/v1/app/auth/login")
+                out << request;
+        }
+        return out;
+    }
 
 private slots:
     void initTestCase()
     {
-        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        Scope::setRoot(&m_scope);
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
+            QSKIP("needs the private keyring of scripts/with-keyring.sh");
     }
-    void cleanupTestCase() { Scope::setRoot(nullptr); }
 
     void init()
     {
+        awaitTask(testCredentialStore().remove());
         m_server = std::make_unique<RecordingServer>();
         QVERIFY(m_server->isListening());
-        rootAppRouter()->go("/signin");
+        start();
+    }
+    void cleanup()
+    {
+        m_scope.reset();
+        m_server.reset();
+        awaitTask(testCredentialStore().remove());
     }
 
     void successGoesHomeWithTrimmedAddressAndPasswordAsTyped()
@@ -62,15 +68,19 @@ private slots:
         SignInModel model;
         model.setEmail("  ada@example.com ");
         model.setPassword("      ");
-        QCoro::Task<> run = model.submitWith(services());
-        QVERIFY(model.loading());
-        QCOMPARE(model.buttonLabel(), QString("Signing In\u2026"));
+        QCoro::Task<> run = model.runSubmit();
+        QVERIFY(model.view().loading);
+        QCOMPARE(model.view().buttonLabel, QString("Signing In\u2026"));
         awaitTask(std::move(run));
-        QCOMPARE(m_server->lastRequest().jsonBody(),
+        QCOMPARE(logins().size(), 1);
+        QCOMPARE(logins().constFirst().jsonBody(),
                  (QJsonObject{{"email", "ada@example.com"}, {"password", "      "}}));
         QCOMPARE(rootAppRouter()->location(), QString("/home"));
-        QVERIFY(!model.loading());
-        QVERIFY(model.errorText().isEmpty());
+        // The session is open and its token kept for the next start.
+        QVERIFY(m_scope->get()->read(authControllerProvider).value().isAuthenticated());
+        QCOMPARE(awaitTask(testCredentialStore().get()), std::optional<QString>("t0k"));
+        QVERIFY(!model.view().loading);
+        QVERIFY(model.view().errorText.isEmpty());
     }
 
     void failuresShowTheFriendlyMessageAndKeepTheForm_data()
@@ -94,18 +104,19 @@ private slots:
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
-        awaitTask(model.submitWith(services()));
-        QCOMPARE(model.errorText(), message);
-        QVERIFY(!model.loading());
-        QCOMPARE(model.email(), QString("ada@example.com"));
-        QCOMPARE(model.password(), QString("secret1"));
+        awaitTask(model.runSubmit());
+        QCOMPARE(model.view().errorText, message);
+        QVERIFY(!model.view().loading);
+        QCOMPARE(model.view().email, QString("ada@example.com"));
+        QCOMPARE(model.view().password, QString("secret1"));
         QCOMPARE(rootAppRouter()->location(), QString("/signin"));
 
         // The next press clears the line before it validates.
         model.setPassword("");
-        awaitTask(model.submitWith(services()));
-        QVERIFY(model.errorText().isEmpty());
-        QCOMPARE(m_server->requests().size(), 1);
+        awaitTask(model.runSubmit());
+        QVERIFY(model.view().errorText.isEmpty());
+        QCOMPARE(logins().size(), 1);
+        QCOMPARE(awaitTask(testCredentialStore().get()), std::nullopt);
     }
 
     void aDecodingFailureGetsTheGeneralMessage()
@@ -114,32 +125,33 @@ private slots:
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
-        awaitTask(model.submitWith(services()));
-        QCOMPARE(model.errorText(), QString("Sign in failed. Please try again."));
+        awaitTask(model.runSubmit());
+        QCOMPARE(model.view().errorText, QString("Sign in failed. Please try again."));
     }
 
     void unreachableBackend()
     {
-        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort());
-        auto repository = std::make_shared<AuthRepository>(std::make_shared<ApiClient>("k3y", base));
+        start(QStringLiteral("k3y"), QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort()));
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
-        awaitTask(model.submitWith({"k3y", [repository](QString e, QString p) { return logIn(repository, e, p); }}));
-        QCOMPARE(model.errorText(), QString("Unable to reach the backend. Check server/CORS and try again."));
+        awaitTask(model.runSubmit());
+        QCOMPARE(model.view().errorText, QString("Unable to reach the backend. Check server/CORS and try again."));
     }
 
     void noAppKeySendsNothing()
     {
+        start(QStringLiteral("  "));
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
-        QSignalSpy loading(&model, &SignInModel::loadingChanged);
-        awaitTask(model.submitWith(services("  ")));
-        QCOMPARE(model.errorText(),
+        bool everLoading = false;
+        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().loading; });
+        awaitTask(model.runSubmit());
+        QCOMPARE(model.view().errorText,
                  QString("This desktop build is missing APP_SHARED_KEY. Restart with the live app key."));
-        QCOMPARE(loading.count(), 0);
-        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!everLoading);
+        QVERIFY(logins().isEmpty());
     }
 
     void invalidFieldsSendNothing()
@@ -147,9 +159,9 @@ private slots:
         SignInModel model;
         model.setEmail("ada@example");
         model.setPassword("secret1");
-        awaitTask(model.submitWith(services()));
-        QCOMPARE(model.emailMark(), QString("Enter a valid email"));
-        QVERIFY(m_server->requests().isEmpty());
+        awaitTask(model.runSubmit());
+        QCOMPARE(model.view().emailMark, QString("Enter a valid email"));
+        QVERIFY(logins().isEmpty());
     }
 
     void aSecondPressWhileSigningInDoesNothing()
@@ -158,10 +170,10 @@ private slots:
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
-        QCoro::Task<> first = model.submitWith(services());
-        awaitTask(model.submitWith(services()));
+        QCoro::Task<> first = model.runSubmit();
+        awaitTask(model.runSubmit());
         awaitTask(std::move(first));
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(logins().size(), 1);
     }
 
     void aClosedScreenDoesNothingAfterSuccess()
@@ -170,10 +182,10 @@ private slots:
         auto *model = new SignInModel;
         model->setEmail("ada@example.com");
         model->setPassword("secret1");
-        QCoro::Task<> run = model->submitWith(services());
+        QCoro::Task<> run = model->runSubmit();
         delete model;
         awaitTask(std::move(run));
-        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(logins().size(), 1);
         QCOMPARE(rootAppRouter()->location(), QString("/signin"));
     }
 };

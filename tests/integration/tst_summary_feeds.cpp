@@ -11,13 +11,13 @@
 #include "app/auth_state.h"
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "app/providers/rwa_providers.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 using namespace std::chrono_literals;
 
@@ -200,7 +200,10 @@ private slots:
                 QVERIFY2(before.answeredAtMs >= 0 && next.receivedAtMs >= before.answeredAtMs,
                          "a fetch started before the previous one was answered");
                 const qint64 period = next.receivedAtMs - before.receivedAtMs;
-                QVERIFY2(period >= fetchMs + pauseMs - 5 && period < fetchMs + pauseMs + 300,
+                // Qt's coarse timers (the server's delay, the feed's pause) may
+                // each fire up to 5 % early.
+                const qint64 earliest = (fetchMs + pauseMs) * 95 / 100;
+                QVERIFY2(period >= earliest && period < fetchMs + pauseMs + 300,
                          qPrintable(QStringLiteral("period %1 ms").arg(period)));
             }
         };
@@ -215,8 +218,8 @@ private slots:
         QList<QPair<qint64, QByteArray>> marks{{m_server->elapsedMs(), "-- the last watchers leave"}};
         summary.reset();
         rwa.reset();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
-        QTRY_VERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
+        QTRY_VERIFY(!m_scope->contains(rwaSummaryProvider));
         const qsizetype stoppedAt = m_server->requests().size();
         const std::optional<int> lastLatency = m_scope->read(dashboardApiLatencyMsProvider);
         QTest::qWait(3 * (fetchMs + 350));
@@ -224,13 +227,13 @@ private slots:
         QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), lastLatency); // not reset on close
 
         // Watched again: a fetch at once, not after a pause (now far longer
-        // than the wait allowed here).
+        // than the wait allowed here, which leaves room for a busy machine).
         m_scope->set(feedPausesProvider, FeedPauses{10s, 15s});
         marks.append({m_server->elapsedMs(), "-- the summary is watched again"});
         auto again = m_scope->watch(dashboardSummaryProvider, [] { });
         QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(),
                                   only(m_server->requests().mid(0, stoppedAt), isSummaryRequest).size() + 1,
-                                  1000);
+                                  3000);
         QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
 
         qInfo("Request timeline (fetch %d ms, pauses %lld / %lld ms):", fetchMs,
@@ -282,7 +285,7 @@ private slots:
 
         // A pull-to-refresh: the last summary shows while the next one comes.
         seen.clear();
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QVERIFY(!seen.isEmpty());
         QVERIFY(seen.first().isRefreshing());
         QCOMPARE(statusOf(seen.first()), QStringLiteral("online-hub-1"));
@@ -293,7 +296,7 @@ private slots:
         // The oracle feed: a failure ends its loop too, keeps its last
         // summary and leaves the latency alone.
         summary.cancel();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
+        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
         const std::optional<int> latencyBefore = m_scope->read(dashboardApiLatencyMsProvider);
         auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
         QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData());
@@ -345,7 +348,7 @@ private slots:
         // A pull-to-refresh: the next run asks at once and gets its summary.
         trickle = false;
         const qint64 refreshedAt = m_server->elapsedMs();
-        m_scope->invalidate(dashboardSummaryStreamProvider);
+        m_scope->invalidate(dashboardSummaryProvider);
         QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 2, 1000);
         const qint64 startedAfter = only(m_server->requests(), isSummaryRequest).last().receivedAtMs - refreshedAt;
         QVERIFY2(startedAfter < 300, qPrintable(QString::number(startedAfter)));

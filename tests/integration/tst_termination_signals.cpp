@@ -7,7 +7,7 @@
 
 #include "app/termination_signals.h"
 #include "core/storage/preferences_store.h"
-#include "support/await_task.h"
+#include "support/task_helpers.h"
 
 #include <QTemporaryDir>
 

@@ -5,7 +5,6 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-#include "app/app_providers.h"
 #include "app/root_view.h"
 #include "test_support.h"
 
@@ -47,11 +46,7 @@ bool anyText(QQuickItem *item, const QString &text)
 
 QmlHarness::QmlHarness(AppEnv env)
 {
-    // Preferences go to a folder of this harness alone.
-    qputenv("XDG_DATA_HOME", m_dataDir.path().toUtf8());
-    m_scope = std::make_unique<Scope>();
-    m_scope->overrideWith(appEnvProvider, std::move(env));
-    Scope::setRoot(m_scope.get());
+    m_scope = std::make_unique<RootScope>(std::move(env));
     // The style is fixed once per process, before the first engine.
     if (QQuickStyle::name() != QLatin1String("Material"))
         QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -61,7 +56,6 @@ QmlHarness::QmlHarness(AppEnv env)
 QmlHarness::~QmlHarness()
 {
     m_engine.reset();
-    Scope::setRoot(nullptr);
     m_scope.reset();
 }
 

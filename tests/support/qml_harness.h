@@ -11,18 +11,20 @@
 
 #include "app/app_env.h"
 #include "core/state/scope.h"
+#include "test_scope.h"
 
-// The real root view in an offscreen window over a fresh root scope (its
-// AppEnv given by the test) and a private app-data folder, with helpers to
+// The real root view in an offscreen window over a fresh root scope (see
+// RootScope: its AppEnv given by the test, a private app-data folder),
+// loaded by the program's own loadRootView, with helpers to
 // find items by objectName, click them, type into them and save what the
 // window shows.
 class QmlHarness
 {
 public:
-    explicit QmlHarness(AppEnv env = {QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-app-key")});
+    explicit QmlHarness(AppEnv env = unreachableTestEnv());
     ~QmlHarness();
 
-    Scope &scope() { return *m_scope; }
+    Scope &scope() { return **m_scope; }
 
     // Loads the program's root view; false (with a QWARN) when it fails.
     bool loadRoot(QSize size = QSize(1280, 820));
@@ -48,8 +50,7 @@ public:
     QString saveScreenshot(const QString &name);
 
 private:
-    QTemporaryDir m_dataDir;
-    std::unique_ptr<Scope> m_scope;
+    std::unique_ptr<RootScope> m_scope;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

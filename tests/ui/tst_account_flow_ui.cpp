@@ -9,8 +9,8 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("ui-flow-app-key");
-const QString kDemo = QStringLiteral("demo@kelvora.example");
-const QString kPassword = QStringLiteral("kelvora-demo");
+const QString &kDemo = demo::kEmail;
+const QString &kPassword = demo::kPassword;
 } // namespace
 
 // The way in, end to end: the real root view offscreen, the real session

@@ -1,6 +1,9 @@
 #include <QQmlComponent>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "qml_harness.h"
@@ -15,6 +18,29 @@ private:
     AppRouter *router() { return rootAppRouter(); }
 
     void settle() { QTest::qWait(350); }
+
+    // A screen made on its own at the given size, over the page shown; its
+    // layout follows its own size.
+    std::unique_ptr<QQuickItem> placeScreen(const QByteArray &type, QSizeF size)
+    {
+        QQmlComponent component(&m_ui->engine());
+        component.setData("import QtQuick\nimport Kelvora\n" + type + " {}", QUrl("qrc:/tests/screen_host.qml"));
+        std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem *>(component.beginCreate(m_ui->engine().rootContext())));
+        if (!screen) {
+            qWarning() << component.errorString();
+            return screen;
+        }
+        screen->setParentItem(m_ui->window()->contentItem());
+        screen->setSize(size);
+        component.completeCreate();
+        return screen;
+    }
+    static QQuickItem *part(QQuickItem *screen, const char *name)
+    {
+        return screen->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+    // Where a part sits inside its screen.
+    static QPointF at(QQuickItem *screen, const char *name) { return part(screen, name)->mapToItem(screen, QPointF()); }
 
 private slots:
     void initTestCase()
@@ -81,6 +107,104 @@ private slots:
         settle();
         m_ui->click(m_ui->find("placeholderBack"));
         QTRY_COMPARE(router()->stack(), QStringList{"/settings"});
+    }
+
+    // Rows sit at fractions of the height, sizes follow the scale
+    // (width / 390 within 0.85..1.2), the pill is 78 % of the width within 280..340.
+    void splashLayout_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("pill");
+        QTest::newRow("300 x 700: both clamp up") << QSizeF(300, 700) << 0.85 << 280.0;
+        QTest::newRow("400 x 1000") << QSizeF(400, 1000) << 400.0 / 390 << 312.0;
+        QTest::newRow("500 x 844: both clamp down") << QSizeF(500, 844) << 1.2 << 340.0;
+        QTest::newRow("1280 x 1000") << QSizeF(1280, 1000) << 1.2 << 340.0;
+    }
+    void splashLayout()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, scale);
+        QFETCH(double, pill);
+        const double h = size.height();
+        const auto screen = placeScreen("SplashScreen", size);
+        QVERIFY(screen);
+        QTRY_VERIFY(part(screen.get(), "splashSignIn")->isVisible()); // once the restore has ended
+        QQuickItem *signIn = part(screen.get(), "splashSignIn");
+        QCOMPARE(signIn->width(), pill);
+        QCOMPARE(signIn->height(), 58 * scale);
+        QCOMPARE(at(screen.get(), "splashSignIn"), QPointF((size.width() - pill) / 2, 0.68 * h));
+        QCOMPARE(at(screen.get(), "splashRegister").y(), 0.68 * h + 78 * scale);
+        QCOMPARE(at(screen.get(), "splashBrand").y(), 0.44 * h - 50 * scale);
+        QCOMPARE(at(screen.get(), "splashFooter"), QPointF(24 * scale, 0.88 * h));
+        QCOMPARE(part(screen.get(), "splashFooter")->width(), size.width() - 48 * scale);
+    }
+
+    // Narrow below 840 px: the screen scale, the pill 82 % of the width
+    // within 300..360, a gap of 18 % of the height within 48..160 times the
+    // scale. Wide from 840: width / 1440 within 0.95..1.12 for the card.
+    void signInLayout_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("pill"); // narrow only
+        QTest::newRow("300 x 700") << QSizeF(300, 700) << false << 0.85 << 300.0;
+        QTest::newRow("390 x 844") << QSizeF(390, 844) << false << 1.0 << 319.8;
+        QTest::newRow("439 x 200: short window") << QSizeF(439, 200) << false << 439.0 / 390 << 359.98;
+        QTest::newRow("839 x 1000: tall window") << QSizeF(839, 1000) << false << 1.2 << 360.0;
+        QTest::newRow("840") << QSizeF(840, 700) << true << 0.95 << 0.0;
+        QTest::newRow("1440") << QSizeF(1440, 800) << true << 1.0 << 0.0;
+        QTest::newRow("1512") << QSizeF(1512, 800) << true << 1.05 << 0.0;
+        QTest::newRow("2400") << QSizeF(2400, 800) << true << 1.12 << 0.0;
+    }
+    void signInLayout()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, wide);
+        QFETCH(double, scale);
+        QFETCH(double, pill);
+        const auto screen = placeScreen("SignInScreen", size);
+        QVERIFY(screen);
+        QTRY_VERIFY(part(screen.get(), wide ? "wideLayout" : "narrowLayout"));
+        QVERIFY(!part(screen.get(), wide ? "narrowLayout" : "wideLayout"));
+        if (wide) {
+            QVERIFY(qAbs(part(screen.get(), "signInCard")->width() - 500 * scale) < 1e-6);
+            return;
+        }
+        QQuickItem *button = part(screen.get(), "signInButton");
+        QVERIFY(qAbs(button->width() - pill) < 1e-6);
+        QVERIFY(qAbs(button->height() - 56 * scale) < 1e-6);
+        const double gap = std::clamp(size.height() * 0.18, 48.0, 160.0) * scale;
+        QVERIFY2(qAbs(part(screen.get(), "narrowTopGap")->height() - gap) < 1e-6,
+                 qPrintable(QString::number(part(screen.get(), "narrowTopGap")->height())));
+    }
+
+    // The card is 510 x its scale, at most the width less 32: narrow below
+    // 840 px at width / 390 within 0.9..1.1, wide at width / 1440 within 0.92..1.08.
+    void resetLayout_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<double>("card");
+        QTest::newRow("300: the width limits") << 300.0 << false << 268.0;
+        QTest::newRow("600") << 600.0 << false << 561.0;
+        QTest::newRow("839") << 839.0 << false << 561.0;
+        QTest::newRow("840") << 840.0 << true << 510 * 0.92;
+        QTest::newRow("1440") << 1440.0 << true << 510.0;
+        QTest::newRow("1500") << 1500.0 << true << 510 * 1500.0 / 1440;
+        QTest::newRow("2000") << 2000.0 << true << 510 * 1.08;
+    }
+    void resetLayout()
+    {
+        QFETCH(double, width);
+        QFETCH(bool, wide);
+        QFETCH(double, card);
+        const auto screen = placeScreen("PasswordResetScreen", QSizeF(width, 820));
+        QVERIFY(screen);
+        QTRY_VERIFY(part(screen.get(), wide ? "resetWideLayout" : "resetNarrowLayout"));
+        QVERIFY(qAbs(part(screen.get(), "resetCard")->width() - card) < 1e-6);
+        QCOMPARE(part(screen.get(), "resetHeadline")->isVisible(), wide);
     }
 
     void termsScrollInsideTheirBox()

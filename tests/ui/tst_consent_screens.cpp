@@ -4,14 +4,14 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/providers/dashboard_providers.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "core/network/api_client.h"
-#include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
 #include <chrono>
 #include <memory>
@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kAppKey = QStringLiteral("ui-consent-app-key");
-const QString kDemo = QStringLiteral("demo@kelvora.example");
-const QString kPassword = QStringLiteral("kelvora-demo");
+const QString &kDemo = demo::kEmail;
+const QString &kPassword = demo::kPassword;
 } // namespace
 
 // Both consent pages end to end: the real root view offscreen, signed in
@@ -81,7 +81,7 @@ private slots:
         const QString base = m_backend->baseUrl().toString();
         const QString token =
             awaitTask(AuthRepository(std::make_shared<ApiClient>(kAppKey, base)).login(kDemo, kPassword)).token;
-        awaitTask(CredentialStore().set(token));
+        awaitTask(testCredentialStore().set(token));
 
         m_ui = std::make_unique<QmlHarness>(AppEnv{base, kAppKey});
         m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{60s, 60s});
@@ -96,7 +96,7 @@ private slots:
         m_backend.reset();
         PreferencesStore::resetInstance();
         try {
-            awaitTask(CredentialStore().remove());
+            awaitTask(testCredentialStore().remove());
         } catch (const std::exception &e) {
             qWarning() << "cleanup remove failed" << e.what();
         }
@@ -130,7 +130,7 @@ private slots:
     {
         QQuickItem *shield = item("consentShield");
         const int before = m_summaries;
-        m_ui->scope().invalidate(dashboardSummaryStreamProvider);
+        m_ui->scope().invalidate(dashboardSummaryProvider);
         QTRY_COMPARE(m_summaries, before + 1);
         for (int i = 0; i < 10; ++i) {
             QVERIFY(!shield->property("animating").toBool());

@@ -4,7 +4,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "qml_harness.h"
@@ -128,7 +128,7 @@ class TestHomeScreen : public QObject
         if (pauses)
             m_ui->scope().overrideWith(feedPausesProvider, *pauses);
         try {
-            awaitTask(CredentialStore().set(QStringLiteral("token-1")));
+            awaitTask(testCredentialStore().set(QStringLiteral("token-1")));
         } catch (const std::exception &e) {
             qWarning() << e.what();
             return false;
@@ -180,7 +180,7 @@ private slots:
         m_server.reset();
         PreferencesStore::resetInstance();
         try {
-            awaitTask(CredentialStore().remove());
+            awaitTask(testCredentialStore().remove());
         } catch (const std::exception &e) {
             qWarning() << "cleanup remove failed" << e.what();
         }

@@ -6,7 +6,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "app/providers/feed_pauses.h"
+#include "app/providers/hub_feed.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "features/home/home_model.h"
@@ -78,7 +78,7 @@ class TestPageLifetime : public QObject
         m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{kPause, kPause});
         try {
             if (!token.isEmpty())
-                awaitTask(CredentialStore().set(token));
+                awaitTask(testCredentialStore().set(token));
         } catch (const std::exception &e) {
             qWarning() << e.what();
             return false;
@@ -113,7 +113,7 @@ private slots:
         m_server.reset();
         PreferencesStore::resetInstance();
         try {
-            awaitTask(CredentialStore().remove());
+            awaitTask(testCredentialStore().remove());
         } catch (const std::exception &e) {
             qWarning() << "cleanup remove failed" << e.what();
         }

@@ -159,9 +159,9 @@ private slots:
         QFETCH(qreal, width);
         QFETCH(qreal, scale);
         QVERIFY(qFuzzyCompare(Look::screenScale(width), scale));
-        Look look;
-        look.setWindowWidth(width);
-        QVERIFY(qFuzzyCompare(look.scale(), scale));
+        Look look; // as the root window feeds it
+        QVERIFY(look.setProperty("windowWidth", width));
+        QVERIFY(qFuzzyCompare(look.property("scale").toReal(), scale));
     }
 
     void colours()

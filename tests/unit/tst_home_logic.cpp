@@ -6,11 +6,8 @@
 
 #include <optional>
 
-using OptTime = std::optional<QDateTime>;
 using OptNum = std::optional<double>;
-Q_DECLARE_METATYPE(OptTime)
 Q_DECLARE_METATYPE(OptNum)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 // A zone away from UTC with a fixed offset in March, so a mix-up of local
 // time and UTC shows up.
@@ -26,11 +23,6 @@ QDateTime local(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
 }
 
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
-
 QJsonObject exportTrace(const QJsonArray &ts, const QJsonArray &values)
 {
     return QJsonObject{{"export_w", QJsonObject{{"ts", ts}, {"values", values}}}};
@@ -43,119 +35,6 @@ class TestHomeLogic : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(kZoneSet); }
-
-    void tryParse_data()
-    {
-        QTest::addColumn<std::optional<QString>>("text");
-        QTest::addColumn<OptTime>("expected");
-        QTest::newRow("none") << std::optional<QString>() << OptTime();
-        QTest::newRow("empty") << std::optional<QString>("") << OptTime();
-        QTest::newRow("blank") << std::optional<QString>("   ") << OptTime();
-        QTest::newRow("not trimmed") << std::optional<QString>(" 2026-03-10T08:00:00Z") << OptTime();
-        QTest::newRow("words") << std::optional<QString>("yesterday") << OptTime();
-        QTest::newRow("epoch digits") << std::optional<QString>("1773129600") << OptTime();
-        QTest::newRow("no month 13") << std::optional<QString>("2026-13-01") << OptTime();
-        QTest::newRow("no 30 February") << std::optional<QString>("2026-02-30T10:00:00Z") << OptTime();
-        QTest::newRow("no hour 25") << std::optional<QString>("2026-03-10T25:00:00Z") << OptTime();
-        QTest::newRow("date only is local midnight")
-            << std::optional<QString>("2026-03-10") << OptTime(local(2026, 3, 10, 0, 0));
-        QTest::newRow("no zone is local") << std::optional<QString>("2026-03-10T08:15:30")
-                                          << OptTime(local(2026, 3, 10, 8, 15, 30));
-        QTest::newRow("space separator") << std::optional<QString>("2026-03-10 08:15")
-                                         << OptTime(local(2026, 3, 10, 8, 15));
-        QTest::newRow("Z") << std::optional<QString>("2026-03-10T08:15:30Z") << OptTime(utc(2026, 3, 10, 8, 15, 30));
-        QTest::newRow("fraction and offset") << std::optional<QString>("2026-03-10T10:15:30.25+02:00")
-                                             << OptTime(utc(2026, 3, 10, 8, 15, 30, 250));
-        QTest::newRow("microseconds") << std::optional<QString>("2026-03-10T08:15:30.123456Z")
-                                      << OptTime(utc(2026, 3, 10, 8, 15, 30, 123));
-        QTest::newRow("negative offset without colon") << std::optional<QString>("2026-03-10T03:15-0530")
-                                                       << OptTime(utc(2026, 3, 10, 8, 45));
-        QTest::newRow("hour-only offset") << std::optional<QString>("2026-03-10T09:00:00+01")
-                                          << OptTime(utc(2026, 3, 10, 8, 0));
-    }
-    void tryParse()
-    {
-        QFETCH(std::optional<QString>, text);
-        QFETCH(OptTime, expected);
-        const OptTime got = home::tryParse(text);
-        QCOMPARE(got.has_value(), expected.has_value());
-        if (expected)
-            QCOMPARE(got->toMSecsSinceEpoch(), expected->toMSecsSinceEpoch());
-    }
-
-    // The three age texts for a time `msecs` before now (negative: in the future).
-    void ages_data()
-    {
-        QTest::addColumn<qint64>("msecs");
-        QTest::addColumn<QString>("humanNowish");
-        QTest::addColumn<QString>("ago");
-        QTest::addColumn<qint64>("minsAgo");
-        QTest::newRow("now") << 0LL << "Just now" << "0s" << 0LL;
-        QTest::newRow("14.9 s cut to 14") << 14'999LL << "Just now" << "14s" << 0LL;
-        QTest::newRow("15 s") << 15'000LL << "15s ago" << "15s" << 0LL;
-        QTest::newRow("42 s") << 42'000LL << "42s ago" << "42s" << 0LL;
-        QTest::newRow("59.9 s") << 59'999LL << "59s ago" << "59s" << 0LL;
-        QTest::newRow("1 min") << 60'000LL << "1m ago" << "1m" << 1LL;
-        QTest::newRow("3 min 59 s") << 239'000LL << "3m ago" << "3m" << 3LL;
-        QTest::newRow("12 min") << 720'000LL << "12m ago" << "12m" << 12LL;
-        QTest::newRow("59 min 59 s") << 3'599'000LL << "59m ago" << "59m" << 59LL;
-        QTest::newRow("1 h") << 3'600'000LL << "1h ago" << "1h" << 60LL;
-        QTest::newRow("61 min") << 3'660'000LL << "1h ago" << "1h" << 61LL;
-        QTest::newRow("2 h 5 min") << 7'500'000LL << "2h ago" << "2h" << 125LL;
-        QTest::newRow("half a second ahead") << -500LL << "Just now" << "0s" << 0LL;
-        QTest::newRow("a minute ahead") << -60'000LL << "Just now" << "0s" << 0LL;
-        QTest::newRow("two hours ahead") << -7'200'000LL << "Just now" << "0s" << 0LL;
-    }
-    void ages()
-    {
-        QFETCH(qint64, msecs);
-        QFETCH(QString, humanNowish);
-        QFETCH(QString, ago);
-        QFETCH(qint64, minsAgo);
-        const QDateTime now = utc(2026, 3, 10, 12, 0);
-        // The same instant given in another zone must read the same.
-        for (const QDateTime &time : {now.addMSecs(-msecs), now.addMSecs(-msecs).toLocalTime()}) {
-            QCOMPARE(home::humanNowish(time, now), humanNowish);
-            QCOMPARE(home::ago(time, now), ago);
-            QCOMPARE(home::minsAgo(time, now), minsAgo);
-        }
-    }
-
-    void fmtW_data()
-    {
-        QTest::addColumn<OptNum>("watts");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("none") << OptNum() << "+— W";
-        QTest::newRow("zero") << OptNum(0.0) << "+0 W";
-        QTest::newRow("small negative rounds to +0") << OptNum(-0.4) << "+0 W";
-        QTest::newRow("negative") << OptNum(-20.4) << "-20 W";
-        QTest::newRow("negative half away from zero") << OptNum(-20.5) << "-21 W";
-        QTest::newRow("export -150") << OptNum(-150.0) << "-150 W";
-        QTest::newRow("positive half away from zero") << OptNum(1234.5) << "+1235 W";
-        QTest::newRow("positive") << OptNum(1800.0) << "+1800 W";
-    }
-    void fmtW()
-    {
-        QFETCH(OptNum, watts);
-        QFETCH(QString, expected);
-        QCOMPARE(home::fmtW(watts), expected);
-    }
-
-    void shortHex_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("12 characters whole") << "0x1234567890" << "0x1234567890";
-        QTest::newRow("13 characters cut") << "0x1234567890a" << "0x1234...890a";
-        QTest::newRow("address") << "0xAbCdEf0123456789aBcDeF0123456789abcdef01" << "0xAbCd...ef01";
-    }
-    void shortHex()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(home::shortHex(text), expected);
-    }
 
     void nextActionLabel_data()
     {

@@ -10,6 +10,9 @@
 #include "app/providers/rwa_providers.h"
 #include "features/home/energy_chart_model.h"
 #include "features/home/home_model.h"
+#include "test_scope.h"
+
+#include <QAbstractItemModel>
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -24,6 +27,13 @@ enum class Step { Send, Fail, Hang };
 
 const QString kForbidden = "ApiError [bad response]: The server responded with status code 403.";
 
+// A card's role as QML reads it: by the role's name.
+QVariant cardRole(HomeModel &model, int row, const QByteArray &name)
+{
+    QAbstractItemModel *cards = model.cards();
+    return cards->data(cards->index(row, 0), cards->roleNames().key(name, -1));
+}
+
 } // namespace
 
 // The model over a real root scope whose two polling feeds are scripted:
@@ -33,7 +43,7 @@ class TestHomeModel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Scope> m_scope;
+    std::unique_ptr<RootScope> m_scope;
     Step m_summaryStep = Step::Send;
     Step m_oracleStep = Step::Send;
     int m_summaryRuns = 0;
@@ -41,7 +51,7 @@ class TestHomeModel : public QObject
     DeviceSummary m_summary;
     RwaSummary m_oracle;
 
-    void select(const QString &hub) { m_scope->controller(selectedDeviceProvider)->setDevice(hub); }
+    void select(const QString &hub) { (*m_scope)->controller(selectedDeviceProvider)->setDevice(hub); }
 
 private slots:
     void init()
@@ -55,10 +65,9 @@ private slots:
         m_oracle.oracle = "0x1234567890abcdef";
         m_oracle.oracleReady = true;
 
-        m_scope = std::make_unique<Scope>();
-        m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
-        m_scope->overrideWithFactory(
-            dashboardSummaryStreamProvider,
+        m_scope = std::make_unique<RootScope>(AppEnv{"http://127.0.0.1:9", "app-key"});
+        (*m_scope)->overrideWithFactory(
+            dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
                 ++m_summaryRuns;
@@ -68,8 +77,8 @@ private slots:
                     out.send(m_summary);
                 co_return;
             });
-        m_scope->overrideWithFactory(
-            rwaSummaryStreamProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
+        (*m_scope)->overrideWithFactory(
+            rwaSummaryProvider, [this](Ref ref, Emitter<std::optional<RwaSummary>> out) -> QCoro::Task<void> {
                 ref.watch(selectedDeviceProvider);
                 ++m_oracleRuns;
                 if (m_oracleStep == Step::Fail)
@@ -78,47 +87,41 @@ private slots:
                     out.send(m_oracle);
                 co_return;
             });
-        Scope::setRoot(m_scope.get());
         select("hub-7");
     }
-    void cleanup()
-    {
-        Scope::setRoot(nullptr);
-        m_scope.reset();
-    }
+    void cleanup() { m_scope.reset(); }
 
     void showsTheFeeds()
     {
         HomeModel model;
-        QCOMPARE(model.page(), HomeModel::Page::Data);
-        QCOMPARE(model.deviceText(), QString("Device: hub-7"));
-        QCOMPARE(model.consentValue(), QString("Denied"));
-        QCOMPARE(model.consentIcon(), QString("cancel_circle"));
-        QVERIFY(!model.consentGlow());
-        const QVariantList cards = model.cards();
-        QCOMPARE(cards.size(), 4);
-        QCOMPARE(cards[0].toMap().value("value").toString(), QString("+1500 W"));
-        QCOMPARE(cards[1].toMap().value("footer").toString(), QString("Confirm"));
-        QCOMPARE(cards[3].toMap().value("value").toString(), QString("Sell Excess Power"));
-        QCOMPARE(cards[3].toMap().value("compact").toBool(), true);
-        QCOMPARE(model.oracleStatusText(), QString("0x1234...cdef   Ready"));
+        QCOMPARE(model.view().page, LoadState::Data);
+        QCOMPARE(model.view().deviceText, QString("Device: hub-7"));
+        QCOMPARE(model.view().consentValue, QString("Denied"));
+        QCOMPARE(model.view().consentIcon, QString("cancel_circle"));
+        QVERIFY(!model.view().consentGlow);
+        QCOMPARE(model.cards()->rowCount(), 4);
+        QCOMPARE(cardRole(model, 0, "value").toString(), QString("+1500 W"));
+        QCOMPARE(cardRole(model, 1, "footer").toString(), QString("Confirm"));
+        QCOMPARE(cardRole(model, 3, "value").toString(), QString("Sell Excess Power"));
+        QCOMPARE(cardRole(model, 3, "compact").toBool(), true);
+        QCOMPARE(model.view().oracleStatusText, QString("0x1234...cdef   Ready"));
     }
 
     void firstLoadShowsLoading()
     {
         m_summaryStep = Step::Hang;
         HomeModel model;
-        QCOMPARE(model.page(), HomeModel::Page::Loading);
-        QCOMPARE(model.deviceText(), QString("Device: hub-7"));
-        QCOMPARE(model.pillText(), QString("Offline"));
+        QCOMPARE(model.view().page, LoadState::Loading);
+        QCOMPARE(model.view().deviceText, QString("Device: hub-7"));
+        QCOMPARE(model.view().pillText, QString("Offline"));
     }
 
     void failureShowsItsMessage()
     {
         m_summaryStep = Step::Fail;
         HomeModel model;
-        QCOMPARE(model.page(), HomeModel::Page::Error);
-        QCOMPARE(model.errorMessage(),
+        QCOMPARE(model.view().page, LoadState::Error);
+        QCOMPARE(model.view().errorMessage,
                  QString("Live backend data is unavailable right now. The node can still be paired locally."));
     }
 
@@ -131,12 +134,12 @@ private slots:
         m_summaryStep = Step::Hang;
         model.refresh();
         QCOMPARE(m_summaryRuns, 2);
-        QCOMPARE(model.page(), HomeModel::Page::Data);
-        QCOMPARE(model.cards()[0].toMap().value("value").toString(), QString("+1500 W"));
+        QCOMPARE(model.view().page, LoadState::Data);
+        QCOMPARE(cardRole(model, 0, "value").toString(), QString("+1500 W"));
         m_summary.latest = QJsonObject{{"payload", QJsonObject{{"export_w", -40}}}};
         m_summaryStep = Step::Send;
         model.refresh();
-        QCOMPARE(model.cards()[0].toMap().value("value").toString(), QString("-40 W"));
+        QCOMPARE(cardRole(model, 0, "value").toString(), QString("-40 W"));
         QCOMPARE(m_oracleRuns, 1);
     }
 
@@ -147,39 +150,39 @@ private slots:
         m_summaryStep = Step::Hang;
         model.refresh();
         QCOMPARE(m_summaryRuns, 2);
-        QCOMPARE(model.page(), HomeModel::Page::Error);
+        QCOMPARE(model.view().page, LoadState::Error);
         m_summaryStep = Step::Send;
         model.refresh();
-        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.view().page, LoadState::Data);
     }
 
     // Another hub is a changed input: loading, not the old hub's figures.
     void hubChangeShowsLoading()
     {
         HomeModel model;
-        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.view().page, LoadState::Data);
         m_summaryStep = Step::Hang;
         m_oracleStep = Step::Fail;
         select("hub-8");
-        QCOMPARE(model.page(), HomeModel::Page::Loading);
-        QCOMPARE(model.deviceText(), QString("Device: hub-8"));
+        QCOMPARE(model.view().page, LoadState::Loading);
+        QCOMPARE(model.view().deviceText, QString("Device: hub-8"));
         QCOMPARE(m_oracleRuns, 2);
         // The new hub's summary comes; its oracle summary failed, and the
         // oracle card keeps the last one it had.
         m_summaryStep = Step::Send;
         model.refresh();
-        QCOMPARE(model.page(), HomeModel::Page::Data);
-        QCOMPARE(model.oracleStatusText(), QString("0x1234...cdef   Ready"));
+        QCOMPARE(model.view().page, LoadState::Data);
+        QCOMPARE(model.view().oracleStatusText, QString("0x1234...cdef   Ready"));
     }
 
     void closingStopsTheFeeds()
     {
         auto model = std::make_unique<HomeModel>();
-        QVERIFY(m_scope->contains(dashboardSummaryStreamProvider));
-        QVERIFY(m_scope->contains(rwaSummaryStreamProvider));
+        QVERIFY((*m_scope)->contains(dashboardSummaryProvider));
+        QVERIFY((*m_scope)->contains(rwaSummaryProvider));
         model.reset();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryStreamProvider));
-        QVERIFY(!m_scope->contains(rwaSummaryStreamProvider));
+        QTRY_VERIFY(!(*m_scope)->contains(dashboardSummaryProvider));
+        QVERIFY(!(*m_scope)->contains(rwaSummaryProvider));
     }
 
     void navigation_data()
@@ -215,7 +218,7 @@ private slots:
         // Qt's coarse timers may fire up to 5 % early.
         QVERIFY2(clock.elapsed() >= 114, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(spinner.count(), 2);
-        QCOMPARE(model.page(), HomeModel::Page::Data);
+        QCOMPARE(model.view().page, LoadState::Data);
     }
 
     void laterRefreshKeepsTheSpinner()
@@ -248,7 +251,10 @@ private slots:
     {
         HomeModel model;
         QSignalSpy view(&model, &HomeModel::viewChanged);
-        QSignalSpy cards(&model, &HomeModel::cardsChanged);
+        QSignalSpy cards(model.cards(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(model.cards(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.cards(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(model.cards(), &QAbstractItemModel::modelReset);
         model.refresh();
         QCOMPARE(m_summaryRuns, 2);
         QCOMPARE(view.count(), 0);
@@ -257,7 +263,11 @@ private slots:
         QTest::qWait(150); // let the spinner of the first refresh end
         model.refresh();
         QVERIFY(view.count() >= 1);
+        // Only the changed card announces itself; no card is made anew.
         QCOMPARE(cards.count(), 1);
+        QCOMPARE(cards.first().at(0).value<QModelIndex>().row(), 0);
+        QCOMPARE(cards.first().at(1).value<QModelIndex>().row(), 0);
+        QCOMPARE(inserted.count() + removed.count() + reset.count(), 0);
     }
 
     // The chart follows the summary's traces: a legend toggle hides a

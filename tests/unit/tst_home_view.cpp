@@ -27,7 +27,7 @@ DeviceSummary summaryWith(const QJsonObject &payload)
 
 HomeView dataView(const DeviceSummary &summary, const RwaSummary *oracle = nullptr)
 {
-    return buildView(Page::Data, "hub-1", &summary, {}, oracle, kNow);
+    return buildView(LoadState::Data, "hub-1", &summary, {}, oracle, kNow);
 }
 
 QColor alpha(QRgb rgb, qreal a)
@@ -76,7 +76,7 @@ private slots:
             s.latest = QJsonObject{{"ts", sampleTs}};
         if (!lastSeen.isEmpty())
             s.lastSeenTs = lastSeen;
-        const HomeView v = buildView(Page::Data, deviceId, &s, {}, nullptr, kNow);
+        const HomeView v = buildView(LoadState::Data, deviceId, &s, {}, nullptr, kNow);
         QCOMPARE(v.live, live);
         QCOMPARE(v.pillText, live ? QString("LIVE") : QString("Offline"));
     }
@@ -170,30 +170,35 @@ private slots:
     void consent_data()
     {
         QTest::addColumn<QJsonObject>("consent");
-        QTest::addColumn<int>("state");
+        QTest::addColumn<std::optional<bool>>("state");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QColor>("color");
+        QTest::addColumn<QString>("icon");
         const QColor unknown = alpha(qRgb(255, 255, 255), 0.55);
-        QTest::newRow("granted") << QJsonObject{{"allowed", true}} << int(Consent::Granted) << "Granted"
-                                 << alpha(AppColors::kCyan, 0.9);
-        QTest::newRow("denied") << QJsonObject{{"allowed", false}} << int(Consent::Denied) << "Denied"
-                                << alpha(AppColors::kFailure, 0.9);
-        QTest::newRow("text true") << QJsonObject{{"allowed", "true"}} << int(Consent::Unknown) << "—" << unknown;
-        QTest::newRow("null") << QJsonObject{{"allowed", QJsonValue::Null}} << int(Consent::Unknown) << "—" << unknown;
-        QTest::newRow("absent") << QJsonObject{} << int(Consent::Unknown) << "—" << unknown;
+        const std::optional<bool> none;
+        QTest::newRow("granted") << QJsonObject{{"allowed", true}} << std::optional<bool>(true) << "Granted"
+                                 << alpha(AppColors::kCyan, 0.9) << "check_circle";
+        QTest::newRow("denied") << QJsonObject{{"allowed", false}} << std::optional<bool>(false) << "Denied"
+                                << alpha(AppColors::kFailure, 0.9) << "cancel_circle";
+        QTest::newRow("text true") << QJsonObject{{"allowed", "true"}} << none << "—" << unknown << "help_circle";
+        QTest::newRow("null") << QJsonObject{{"allowed", QJsonValue::Null}} << none << "—" << unknown << "help_circle";
+        QTest::newRow("absent") << QJsonObject{} << none << "—" << unknown << "help_circle";
     }
     void consent()
     {
         QFETCH(QJsonObject, consent);
-        QFETCH(int, state);
+        QFETCH(std::optional<bool>, state);
         QFETCH(QString, word);
         QFETCH(QColor, color);
+        QFETCH(QString, icon);
         DeviceSummary s;
         s.consent = consent;
         const HomeView v = dataView(s);
-        QCOMPARE(int(v.consent), state);
+        QCOMPARE(v.consent, state);
         QCOMPARE(v.consentValue, word);
         QCOMPARE(v.consentColor, color);
+        QCOMPARE(v.consentIcon, icon);
+        QCOMPARE(v.consentGlow, state == true); // only granted consent glows
     }
 
     void policyAndText_data()
@@ -311,7 +316,7 @@ private slots:
 
     void noHubShowsEveryPlaceholder()
     {
-        const HomeView v = buildView(Page::Data, QString(), nullptr, {}, nullptr, kNow);
+        const HomeView v = buildView(LoadState::Data, QString(), nullptr, {}, nullptr, kNow);
         QCOMPARE(v.deviceText, QString("Device: —"));
         QCOMPARE(v.pillText, QString("Offline"));
         QCOMPARE(v.lastSeenText, QString("Last seen: —"));
@@ -333,12 +338,12 @@ private slots:
     {
         const DeviceSummary live = summaryWith({{"export_w", 500}});
         QVERIFY(dataView(live).live);
-        const HomeView loading = buildView(Page::Loading, " hub-1 ", &live, {}, nullptr, kNow);
+        const HomeView loading = buildView(LoadState::Loading, " hub-1 ", &live, {}, nullptr, kNow);
         QCOMPARE(loading.deviceText, QString("Device: hub-1"));
         QCOMPARE(loading.pillText, QString("Offline"));
         QVERIFY(!loading.live);
         const HomeView failed =
-            buildView(Page::Error, "hub-1", &live, "ApiError [bad response]: status 403", nullptr, kNow);
+            buildView(LoadState::Error, "hub-1", &live, "ApiError [bad response]: status 403", nullptr, kNow);
         QCOMPARE(failed.pillText, QString("Offline"));
         QVERIFY(!failed.live);
         QCOMPARE(failed.errorMessage,

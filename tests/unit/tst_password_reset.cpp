@@ -3,22 +3,20 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "core/state/scope.h"
-#include "features/password_reset/password_reset_logic.h"
-#include "features/password_reset/password_reset_model.h"
+#include "features/account/password_reset_model.h"
+#include "features/account/password_reset_view.h"
+#include "test_scope.h"
+
+#include <memory>
 
 class TestPasswordReset : public QObject
 {
     Q_OBJECT
-    Scope m_scope; // the root scope, for the router
+    std::unique_ptr<RootScope> m_scope; // for the router
 
 private slots:
-    void initTestCase()
-    {
-        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        Scope::setRoot(&m_scope);
-    }
-    void cleanupTestCase() { Scope::setRoot(nullptr); }
+    void initTestCase() { m_scope = std::make_unique<RootScope>(); }
+    void cleanupTestCase() { m_scope.reset(); }
 
     void appKeyCheck_data()
     {
@@ -112,31 +110,6 @@ private slots:
         QCOMPARE(password_reset::friendlyError(errorText), message);
     }
 
-    void layoutRules_data()
-    {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<bool>("wide");
-        QTest::addColumn<double>("scale");
-        // Narrow card: width / 390 within 0.9..1.1; wide: width / 1440 within 0.92..1.08.
-        QTest::newRow("300") << 300.0 << false << 0.9;
-        QTest::newRow("390") << 390.0 << false << 1.0;
-        QTest::newRow("839") << 839.0 << false << 1.1;
-        QTest::newRow("840") << 840.0 << true << 0.92;
-        QTest::newRow("1440") << 1440.0 << true << 1.0;
-        QTest::newRow("1500") << 1500.0 << true << 1500.0 / 1440;
-        QTest::newRow("2000") << 2000.0 << true << 1.08;
-    }
-    void layoutRules()
-    {
-        QFETCH(double, width);
-        QFETCH(bool, wide);
-        QFETCH(double, scale);
-        PasswordResetModel model;
-        model.setWindowWidth(width);
-        QCOMPARE(model.wide(), wide);
-        QVERIFY(qAbs(model.scale() - scale) < 1e-9);
-    }
-
     void routeArguments_data()
     {
         QTest::addColumn<bool>("startInTokenMode");
@@ -159,23 +132,23 @@ private slots:
         model.setStartInTokenMode(startInTokenMode);
         model.setTokenArgument(tokenArgument);
         model.applyArguments();
-        QCOMPARE(model.tokenMode(), tokenMode);
-        QCOMPARE(model.token(), token);
+        QCOMPARE(model.view().tokenMode, tokenMode);
+        QCOMPARE(model.view().token, token);
     }
 
     void textsFollowTheMode()
     {
         PasswordResetModel model;
         model.applyArguments();
-        QCOMPARE(model.title(), QString("Forgot password?"));
-        QCOMPARE(model.subtitle(), QString("Enter your email and we will send a secure reset link."));
-        QCOMPARE(model.buttonLabel(), QString("Send Reset Email"));
-        QCOMPARE(model.switchLabel(), QString("Already have a reset token?"));
+        QCOMPARE(model.view().title, QString("Forgot password?"));
+        QCOMPARE(model.view().subtitle, QString("Enter your email and we will send a secure reset link."));
+        QCOMPARE(model.view().buttonLabel, QString("Send Reset Email"));
+        QCOMPARE(model.view().switchLabel, QString("Already have a reset token?"));
         model.switchMode();
-        QCOMPARE(model.title(), QString("Set new password"));
-        QCOMPARE(model.subtitle(), QString("Paste the token from your email, then choose a new password."));
-        QCOMPARE(model.buttonLabel(), QString("Change Password"));
-        QCOMPARE(model.switchLabel(), QString("Need a new email?"));
+        QCOMPARE(model.view().title, QString("Set new password"));
+        QCOMPARE(model.view().subtitle, QString("Paste the token from your email, then choose a new password."));
+        QCOMPARE(model.view().buttonLabel, QString("Change Password"));
+        QCOMPARE(model.view().switchLabel, QString("Need a new email?"));
     }
 
     void switchingKeepsTypedText()
@@ -186,14 +159,15 @@ private slots:
         model.setToken("tok");
         model.setNewPassword("12345678");
         model.setConfirmPassword("1234567");
-        QSignalSpy mode(&model, &PasswordResetModel::tokenModeChanged);
+        QList<bool> modes;
+        connect(&model, &PasswordResetModel::viewChanged, &model, [&] { modes << model.view().tokenMode; });
         model.switchMode();
         model.switchMode();
-        QCOMPARE(mode.count(), 2);
-        QCOMPARE(model.email(), QString("ada@example.com"));
-        QCOMPARE(model.token(), QString("tok"));
-        QCOMPARE(model.newPassword(), QString("12345678"));
-        QCOMPARE(model.confirmPassword(), QString("1234567"));
+        QCOMPARE(modes, (QList<bool>{true, false}));
+        QCOMPARE(model.view().email, QString("ada@example.com"));
+        QCOMPARE(model.view().token, QString("tok"));
+        QCOMPARE(model.view().newPassword, QString("12345678"));
+        QCOMPARE(model.view().confirmPassword, QString("1234567"));
     }
 
     void completeMessageFallsBack()

@@ -3,22 +3,20 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "core/state/scope.h"
-#include "features/sign_in/sign_in_logic.h"
-#include "features/sign_in/sign_in_model.h"
+#include "features/account/sign_in_model.h"
+#include "features/account/sign_in_view.h"
+#include "test_scope.h"
+
+#include <memory>
 
 class TestSignIn : public QObject
 {
     Q_OBJECT
-    Scope m_scope; // the root scope, for the router
+    std::unique_ptr<RootScope> m_scope; // for the router
 
 private slots:
-    void initTestCase()
-    {
-        m_scope.overrideWith(appEnvProvider, AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("k")});
-        Scope::setRoot(&m_scope);
-    }
-    void cleanupTestCase() { Scope::setRoot(nullptr); }
+    void initTestCase() { m_scope = std::make_unique<RootScope>(); }
+    void cleanupTestCase() { m_scope.reset(); }
 
     void validateEmail_data()
     {
@@ -97,54 +95,19 @@ private slots:
         QCOMPARE(sign_in::friendlyError(errorText), message);
     }
 
-    void layoutRules_data()
+    // Where things sit is QML's (tst_account_pages_ui); the texts of both
+    // layouts are here.
+    void layoutTexts()
     {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<bool>("wide");
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<double>("pillWidth");
-        // Narrow: width / 390 within 0.85..1.2; pill 0.82 w within 300..360.
-        QTest::newRow("300") << 300.0 << false << 0.85 << 300.0;
-        QTest::newRow("390") << 390.0 << false << 1.0 << 319.8;
-        QTest::newRow("439") << 439.0 << false << 439.0 / 390 << 359.98;
-        QTest::newRow("839") << 839.0 << false << 1.2 << 360.0;
-        // Wide from 840: width / 1440 within 0.95..1.12.
-        QTest::newRow("840") << 840.0 << true << 0.95 << 360.0;
-        QTest::newRow("1440") << 1440.0 << true << 1.0 << 360.0;
-        QTest::newRow("1512") << 1512.0 << true << 1.05 << 360.0;
-        QTest::newRow("2400") << 2400.0 << true << 1.12 << 360.0;
-    }
-    void layoutRules()
-    {
-        QFETCH(double, width);
-        QFETCH(bool, wide);
-        QFETCH(double, scale);
-        QFETCH(double, pillWidth);
         SignInModel model;
-        model.setWindowWidth(width);
-        QCOMPARE(model.wide(), wide);
-        QVERIFY(qAbs(model.scale() - scale) < 1e-9);
-        QVERIFY(qAbs(model.pillWidth() - pillWidth) < 1e-9);
-        QCOMPARE(model.passwordHint(), wide ? QString(".......") : QString(7, QChar(0x2022)));
-    }
-
-    void topGap_data()
-    {
-        QTest::addColumn<double>("height");
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<double>("gap");
-        QTest::newRow("short window clamps to 48") << 200.0 << 1.0 << 48.0;
-        QTest::newRow("18 percent") << 600.0 << 1.0 << 108.0;
-        QTest::newRow("tall window clamps to 160") << 1000.0 << 1.0 << 160.0;
-        QTest::newRow("times the scale") << 600.0 << 1.2 << 129.6;
-        QTest::newRow("clamp before the scale") << 1000.0 << 0.85 << 136.0;
-    }
-    void topGap()
-    {
-        QFETCH(double, height);
-        QFETCH(double, scale);
-        QFETCH(double, gap);
-        QVERIFY(qAbs(sign_in::narrowTopGap(height, scale) - gap) < 1e-9);
+        QCOMPARE(model.view().passwordHint, QString(7, QChar(0x2022)));
+        QCOMPARE(model.view().widePasswordHint, QString("......."));
+        QCOMPARE(model.view().buttonLabel, QString("Sign In"));
+        QCOMPARE(model.view().wideButtonLabel, QString("Sign In"));
+        sign_in::SignInForm busy;
+        busy.loading = true;
+        QCOMPARE(sign_in::buildView(busy).buttonLabel, sign_in::busyLabel(false));
+        QCOMPARE(sign_in::buildView(busy).wideButtonLabel, sign_in::busyLabel(true));
     }
 
     void busyLabelsDifferByLayout()
@@ -156,42 +119,46 @@ private slots:
     void noErrorsBeforeTheFirstSubmit()
     {
         SignInModel model;
-        QSignalSpy marks(&model, &SignInModel::marksChanged);
+        QStringList marksSeen;
+        connect(&model, &SignInModel::viewChanged, &model, [&] {
+            const sign_in::SignInView &v = model.view();
+            marksSeen << v.emailMark + v.passwordMark + v.emailGlowError + v.passwordGlowError;
+        });
         model.setEmail("not an email");
         model.setPassword("1");
         model.setEmail("");
-        QCOMPARE(marks.count(), 0);
-        QVERIFY(model.emailMark().isEmpty());
-        QVERIFY(model.emailGlowError().isEmpty());
-        QVERIFY(model.passwordMark().isEmpty());
-        QVERIFY(!model.submitted());
+        QCOMPARE(marksSeen, QStringList(3, QString())); // three edits, never a mark
+        QVERIFY(model.view().emailMark.isEmpty());
+        QVERIFY(model.view().emailGlowError.isEmpty());
+        QVERIFY(model.view().passwordMark.isEmpty());
+        QVERIFY(!model.view().submitted);
     }
 
     void submitMarksInputsAndGlowFollowsTheNextEdit()
     {
         SignInModel model;
         QVERIFY(!model.beginSubmit());
-        QVERIFY(model.submitted());
-        QCOMPARE(model.emailMark(), QString("Email is required"));
-        QCOMPARE(model.passwordMark(), QString("Password is required"));
+        QVERIFY(model.view().submitted);
+        QCOMPARE(model.view().emailMark, QString("Email is required"));
+        QCOMPARE(model.view().passwordMark, QString("Password is required"));
         // The glow fields turn red only when their text next changes.
-        QVERIFY(model.emailGlowError().isEmpty());
-        QVERIFY(model.passwordGlowError().isEmpty());
+        QVERIFY(model.view().emailGlowError.isEmpty());
+        QVERIFY(model.view().passwordGlowError.isEmpty());
 
         model.setEmail("ada@");
-        QCOMPARE(model.emailMark(), QString("Enter a valid email"));
-        QCOMPARE(model.emailGlowError(), QString("Enter a valid email"));
+        QCOMPARE(model.view().emailMark, QString("Enter a valid email"));
+        QCOMPARE(model.view().emailGlowError, QString("Enter a valid email"));
         // Only the edited field's glow moves.
-        QCOMPARE(model.passwordMark(), QString("Password is required"));
-        QVERIFY(model.passwordGlowError().isEmpty());
+        QCOMPARE(model.view().passwordMark, QString("Password is required"));
+        QVERIFY(model.view().passwordGlowError.isEmpty());
         model.setEmail("ada@example.com");
-        QVERIFY(model.emailMark().isEmpty());
-        QVERIFY(model.emailGlowError().isEmpty());
+        QVERIFY(model.view().emailMark.isEmpty());
+        QVERIFY(model.view().emailGlowError.isEmpty());
 
         model.setPassword("12345");
-        QCOMPARE(model.passwordGlowError(), QString("Password must be at least 6 characters"));
+        QCOMPARE(model.view().passwordGlowError, QString("Password must be at least 6 characters"));
         model.setPassword("123456");
-        QVERIFY(model.passwordGlowError().isEmpty());
+        QVERIFY(model.view().passwordGlowError.isEmpty());
         QVERIFY(model.beginSubmit());
     }
 
@@ -200,24 +167,25 @@ private slots:
         SignInModel model;
         model.setEmail("ada@example.com");
         model.setPassword("short");
-        QSignalSpy loading(&model, &SignInModel::loadingChanged);
+        bool everLoading = false;
+        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().loading; });
         model.submit();
-        QVERIFY(model.errorText().isEmpty());
-        QCOMPARE(model.passwordMark(), QString("Password must be at least 6 characters"));
-        QVERIFY(!model.loading());
-        QCOMPARE(loading.count(), 0);
+        QVERIFY(model.view().errorText.isEmpty());
+        QCOMPARE(model.view().passwordMark, QString("Password must be at least 6 characters"));
+        QVERIFY(!model.view().loading);
+        QVERIFY(!everLoading);
     }
 
     void eyeButtonFlipsObscured()
     {
         SignInModel model;
-        QVERIFY(model.obscured());
-        QCOMPARE(model.showPasswordTip(), QString("Show password"));
+        QVERIFY(model.view().obscured);
+        QCOMPARE(model.view().showPasswordTip, QString("Show password"));
         model.toggleObscured();
-        QVERIFY(!model.obscured());
-        QCOMPARE(model.showPasswordTip(), QString("Hide password"));
+        QVERIFY(!model.view().obscured);
+        QCOMPARE(model.view().showPasswordTip, QString("Hide password"));
         model.toggleObscured();
-        QVERIFY(model.obscured());
+        QVERIFY(model.view().obscured);
     }
 
     void backPopsOrGoesToSplash()

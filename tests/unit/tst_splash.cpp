@@ -1,29 +1,14 @@
 #include <QtTest>
 
-#include "features/legal/terms_model.h"
-#include "features/splash/splash_logic.h"
+#include "features/account/terms_model.h"
+#include "features/account/splash_view.h"
 
-// The splash's rules and the fixed texts of the other account pages.
+// The splash's rules and the fixed texts of the other account pages (where
+// things sit is checked on the screens themselves, tst_account_pages_ui).
 class TestSplash : public QObject
 {
     Q_OBJECT
 private slots:
-    void pillWidth_data()
-    {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("pill");
-        QTest::newRow("300 clamps up") << 300.0 << 280.0;
-        QTest::newRow("400") << 400.0 << 312.0;
-        QTest::newRow("500 clamps down") << 500.0 << 340.0;
-        QTest::newRow("1280") << 1280.0 << 340.0;
-    }
-    void pillWidth()
-    {
-        QFETCH(double, width);
-        QFETCH(double, pill);
-        QVERIFY(qAbs(splash::pillWidth(width) - pill) < 1e-9);
-    }
-
     void sessionView_data()
     {
         QTest::addColumn<bool>("loading");
@@ -46,19 +31,17 @@ private slots:
         QFETCH(bool, restoring);
         QFETCH(bool, signedIn);
         QFETCH(bool, entry);
-        const splash::SessionView view = splash::viewFor(loading, hasValue, authenticated);
+        const splash::SplashView view = splash::buildView(loading, hasValue, authenticated);
         QCOMPARE(view.restoring, restoring);
         QCOMPARE(view.signedIn, signedIn);
         QCOMPARE(view.showEntryButtons, entry);
-    }
-
-    void positions()
-    {
-        const double h = 1000, s = 1.2;
-        QCOMPARE(splash::brandTop(h, s), 440.0 - 60.0);
-        QCOMPARE(splash::statusTop(h), 680.0);
-        QCOMPARE(splash::registerTop(h, s), 680.0 + 78 * 1.2);
-        QCOMPARE(splash::footerTop(h), 880.0);
+        // The fixed wording is part of every view.
+        QCOMPARE(view.brand, QString("KELVORA"));
+        QCOMPARE(view.tagline, QString("SOLAR \u00B7 STORAGE \u00B7 GRID\nONE HUB, ONE CONSOLE"));
+        QCOMPARE(view.restoringText, QString("Restoring session..."));
+        QCOMPARE(view.signInLabel, QString("Sign In"));
+        QCOMPARE(view.registerLabel, QString("Register"));
+        QCOMPARE(view.footer, QString("AI - IOT - MULTI-ROLLUP BLOCKCHAIN"));
     }
 
     void termsText()

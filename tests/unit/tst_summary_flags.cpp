@@ -9,6 +9,7 @@
 
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
+#include "models/summary_readers.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class TestSummaryFlags : public QObject
 private slots:
     void flags_data()
     {
-        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<QByteArray>("summaryJson");
         QTest::addColumn<std::optional<bool>>("consentAllowed");
         QTest::addColumn<bool>("aiAllowed");
         const std::optional<bool> none;
@@ -71,17 +72,19 @@ private slots:
     }
     void flags()
     {
-        QFETCH(QByteArray, summary);
+        QFETCH(QByteArray, summaryJson);
         QFETCH(std::optional<bool>, consentAllowed);
         QFETCH(bool, aiAllowed);
-        const std::optional<DeviceSummary> decoded = summaryFrom(summary);
-        QCOMPARE(consentAllowedFrom(decoded), consentAllowed);
-        QCOMPARE(aiAllowedFrom(decoded), aiAllowed);
+        const std::optional<DeviceSummary> decoded = summaryFrom(summaryJson);
+        if (decoded) {
+            QCOMPARE(summary::consentAllowed(*decoded), consentAllowed);
+            QCOMPARE(summary::aiAllowed(*decoded), aiAllowed);
+        }
 
         // The same through the cells, with the feed replaced by one that
         // sends this summary.
         Scope scope;
-        scope.overrideWithFactory(dashboardSummaryStreamProvider,
+        scope.overrideWithFactory(dashboardSummaryProvider,
                                   [decoded](Ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                                       out.send(decoded);
                                       co_return;
@@ -89,7 +92,6 @@ private slots:
         auto consent = scope.watch(consentAllowedProvider, [] { });
         auto locked = scope.watch(aiLockedProvider, [] { });
         QCOMPARE(scope.read(consentAllowedProvider), consentAllowed);
-        QCOMPARE(scope.read(aiAllowedProvider), aiAllowed);
         QCOMPARE(scope.read(aiLockedProvider), !aiAllowed);
     }
 
@@ -100,7 +102,7 @@ private slots:
         const std::optional<DeviceSummary> granted = summaryFrom(R"({"consent": {"allowed": true}})");
         Scope scope;
         // The first run delivers a summary and then fails; later runs wait.
-        scope.overrideWithFactory(dashboardSummaryStreamProvider,
+        scope.overrideWithFactory(dashboardSummaryProvider,
                                   [&](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                                       const bool first = ++runs == 1;
                                       if (first && !out.send(granted))
@@ -117,15 +119,15 @@ private slots:
         fetch.open();
         QTRY_VERIFY(scope.read(dashboardSummaryProvider).hasError());
         QCOMPARE(scope.read(consentAllowedProvider), std::optional<bool>(true));
-        QCOMPARE(scope.read(aiAllowedProvider), true);
+        QCOMPARE(scope.read(aiLockedProvider), false);
 
         // A restart by invalidation: still loading, the flags still follow
         // the last summary.
-        scope.invalidate(dashboardSummaryStreamProvider);
+        scope.invalidate(dashboardSummaryProvider);
         QCOMPARE(runs, 2);
         QVERIFY(scope.read(dashboardSummaryProvider).isRefreshing());
         QCOMPARE(scope.read(consentAllowedProvider), std::optional<bool>(true));
-        QCOMPARE(scope.read(aiAllowedProvider), true);
+        QCOMPARE(scope.read(aiLockedProvider), false);
         QCOMPARE(lockedSeen, QList<bool>{false}); // never flipped to locked
         fetch.open(); // let the second run end
         QTest::qWait(10);

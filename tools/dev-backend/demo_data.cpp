@@ -1,11 +1,13 @@
 #include "demo_data.h"
 
+#include "demo_accounts.h"
+
 namespace {
 
-const QString kHome = QStringLiteral("KV-HUB-0001");
-const QString kCabin = QStringLiteral("KV-HUB-0002");
-const QString kWorkshop = QStringLiteral("KV HUB/3");
-const QString kFresh = QStringLiteral("KV-HUB-0004");
+const QString &kHome = demo::kHomeHub;
+const QString &kCabin = demo::kCabinHub;
+const QString &kWorkshop = demo::kWorkshopHub;
+const QString &kFresh = demo::kFreshHub;
 
 QJsonObject candidate(const char *type, const char *name, const QString &id, const QJsonObject &config)
 {
@@ -132,9 +134,9 @@ QStringList hubIds()
 QList<Account> accounts()
 {
     return {
-        {QStringLiteral("demo@kelvora.example"), {kHome, kCabin, kWorkshop}, kHome},
-        {QStringLiteral("empty@kelvora.example"), {}, {}},
-        {QStringLiteral("new@kelvora.example"), {kFresh}, kFresh},
+        {demo::kEmail, {kHome, kCabin, kWorkshop}, kHome},
+        {demo::kEmptyEmail, {}, {}},
+        {demo::kNewEmail, {kFresh}, kFresh},
     };
 }
 

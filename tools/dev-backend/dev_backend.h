@@ -2,6 +2,7 @@
 
 #include "account_store.h"
 #include "backend_clock.h"
+#include "demo_accounts.h"
 #include "fault_plan.h"
 #include "hub_simulator.h"
 
@@ -37,7 +38,7 @@ public:
     {
         QString appKey;           // what "x-app-key" must carry
         QString adminToken;       // empty: a random one
-        QString demoPassword = QStringLiteral("kelvora-demo");
+        QString demoPassword = demo::kPassword;
         int passwordIterations = 120000;
         std::chrono::milliseconds resetTokenLifetime = std::chrono::minutes(30);
         std::chrono::milliseconds oracleStepDelay = std::chrono::seconds(20);

@@ -6,21 +6,21 @@
 #include <stdexcept>
 
 #include "app/device_state.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
-QCoro::Task<ControlSubmitNone> ControlSubmitNotifier::build()
+QCoro::Task<ControlSubmitNone> ControlSubmitController::build()
 {
     co_return ControlSubmitNone{};
 }
 
-QCoro::Task<void> ControlSubmitNotifier::submitControl(QJsonObject control)
+QCoro::Task<void> ControlSubmitController::submitControl(QJsonObject control)
 {
     const std::optional<QString> selected = ref().read(selectedDeviceIdProvider);
     const QString hubId = selected.value_or(QString()).trimmed();
     if (hubId.isEmpty())
         throw std::logic_error("No device selected");
 
-    QPointer<ControlSubmitNotifier> self(this);
+    QPointer<ControlSubmitController> self(this);
     setState(AsyncValue<ControlSubmitNone>::loading());
     std::exception_ptr failure;
     try {
@@ -40,5 +40,5 @@ QCoro::Task<void> ControlSubmitNotifier::submitControl(QJsonObject control)
         std::rethrow_exception(failure);
 }
 
-const AsyncControllerProvider<ControlSubmitNotifier> controlSubmitProvider =
-    asyncControllerProvider<ControlSubmitNotifier>(KeepAlive);
+const AsyncControllerProvider<ControlSubmitController> controlSubmitProvider =
+    asyncControllerProvider<ControlSubmitController>(KeepAlive);

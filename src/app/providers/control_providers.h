@@ -14,11 +14,11 @@ struct ControlSubmitNone
 // Sends the control screen's control requests for the selected hub and
 // records the outcome: data (at start and after a success), loading (while
 // a request is in flight), error (after a failure). No data is carried.
-class ControlSubmitNotifier : public AsyncController<ControlSubmitNone>
+class ControlSubmitController : public AsyncController<ControlSubmitNone>
 {
     Q_OBJECT
 public:
-    ControlSubmitNotifier() = default;
+    ControlSubmitController() = default;
 
     // Sends `control` (built by the caller) as the "control" entry of the
     // selected hub's control request. Without a hub it fails with a
@@ -33,4 +33,4 @@ protected:
 };
 
 // Created on first use and kept for the rest of the run.
-extern const AsyncControllerProvider<ControlSubmitNotifier> controlSubmitProvider;
+extern const AsyncControllerProvider<ControlSubmitController> controlSubmitProvider;

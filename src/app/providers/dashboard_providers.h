@@ -9,17 +9,13 @@
 // token or the hub is missing (no request then).
 using SummaryFeedValue = AsyncValue<std::optional<DeviceSummary>>;
 
-// The summary feed: fetch, publish the latency, send, pause 10 s, repeat;
-// never two fetches at once. It runs only while watched, restarts with an
-// immediate fetch when the environment, the session value or the selected
-// hub changes or when it is invalidated (screens do so after a change they
-// made), and ends at the first failed fetch (error, with the last summary
-// kept) until the next restart. Screens watch dashboardSummaryProvider and
-// only invalidate this cell.
-extern const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryStreamProvider;
-
-// dashboardSummaryStreamProvider's value, unchanged.
-extern const Provider<SummaryFeedValue> dashboardSummaryProvider;
+// The summary feed (pollHub): fetch, publish the latency, send, pause 10 s,
+// repeat. It runs only while watched, restarts with an immediate fetch when
+// the environment, the session value or the selected hub changes or when it
+// is invalidated (screens do so after a change they made), and ends at the
+// first failed fetch (error, with the last summary kept) until the next
+// restart. Screens watch it, and invalidate it to fetch at once.
+extern const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider;
 
 // Milliseconds of the last successful summary fetch, written before the
 // summary it belongs to is sent; none after a failure or when the feed

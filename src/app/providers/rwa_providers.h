@@ -7,10 +7,7 @@
 
 using RwaFeedValue = AsyncValue<std::optional<RwaSummary>>;
 
-// The selected hub's oracle summary: fetch, send, pause 15 s, repeat, while
-// watched; the same inputs and restarts as the summary feed, nothing
-// measured, and a failed fetch ends the loop. Nothing invalidates it.
-extern const PollingProvider<std::optional<RwaSummary>> rwaSummaryStreamProvider;
-
-// rwaSummaryStreamProvider's value, unchanged.
-extern const Provider<RwaFeedValue> rwaSummaryProvider;
+// The selected hub's oracle summary (pollHub): fetch, send, pause 15 s,
+// repeat, while watched; the same inputs and restarts as the summary feed,
+// nothing measured, and a failed fetch ends the loop. Nothing invalidates it.
+extern const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider;

@@ -1,20 +1,6 @@
 #include "core/state/cell_watcher.h"
 
-CellWatcher::CellWatcher(QObject *parent) : CellWatcher(Scope::root(), parent) { }
-
-CellWatcher::CellWatcher(Scope *scope, QObject *parent) : QObject(parent), m_scope(scope) { }
-
-CellWatcher::~CellWatcher()
-{
-    unwatchAll();
-}
-
-void CellWatcher::unwatchAll()
-{
-    auto subscriptions = std::move(m_subscriptions);
-    m_subscriptions.clear();
-    subscriptions.clear();
-}
+CellWatcher::CellWatcher(QObject *parent) : QObject(parent), m_scope(Scope::root()) { }
 
 Scope &CellWatcher::requireScope() const
 {

@@ -17,27 +17,26 @@
 //   class HomeModel : public CellWatcher {
 //       Q_OBJECT
 //       QML_ELEMENT
-//       Q_PROPERTY(QString label READ label NOTIFY changed)
+//       Q_PROPERTY(home::HomeView view READ view NOTIFY viewChanged)
 //   public:
 //       explicit HomeModel(QObject *parent = nullptr) : CellWatcher(parent) {
-//           watch(dashboardSummaryProvider, [this](const auto &summary) {
-//               m_label = ...; emit changed();
+//           watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+//               m_summary = summaryOrNull(value);
+//               rebuild(); // buildView, then viewChanged when the view differs
 //           });
 //       }
 //       ...
 //   };
 //
-// It uses Scope::root() unless given a scope. A derived class whose
-// destructor could still change cells should call unwatchAll() first.
+// It is also how a model reaches services: they are cells (the credential
+// store, the repositories, the router), read with read() or controller()
+// when an action needs them, so a test overrides them like any other cell.
+// It works in Scope::root(), the scope at the time it is made.
 class CellWatcher : public QObject
 {
     Q_OBJECT
 public:
     explicit CellWatcher(QObject *parent = nullptr);
-    explicit CellWatcher(Scope *scope, QObject *parent = nullptr);
-    ~CellWatcher() override;
-
-    Scope *scope() const { return m_scope.data(); }
 
 protected:
     // Subscribes and calls onChange with the current value at once, then
@@ -56,8 +55,8 @@ protected:
         return requireScope().controller(cell);
     }
     template<class T> void invalidate(const Provider<T> &cell) { requireScope().invalidate(cell); }
-
-    void unwatchAll();
+    // For work that must finish in the scope after this object is gone.
+    QPointer<Scope> scope() const { return m_scope; }
 
 private:
     Scope &requireScope() const;

@@ -24,7 +24,6 @@ public:
             ->publish(AsyncValue<T>::data(std::move(value)));
         return isCurrent();
     }
-    bool operator()(T value) const { return send(std::move(value)); }
 
     bool isCurrent() const { return m_run && m_run->isCurrent(); }
 

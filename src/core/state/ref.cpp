@@ -4,11 +4,6 @@
 #include <QCoro/QCoroSignal>
 #include <QTimer>
 
-Scope *Ref::scope() const
-{
-    return m_run ? m_run->scope.data() : nullptr;
-}
-
 Scope &Ref::requireScope() const
 {
     if (!isCurrent())
@@ -20,12 +15,6 @@ cell_detail::NodeBase &Ref::self() const
 {
     requireScope();
     return *m_run->node;
-}
-
-void Ref::invalidateSelf() const
-{
-    Scope &scope = requireScope();
-    scope.invalidateNode(*m_run->node);
 }
 
 void Ref::onDispose(std::function<void()> callback) const

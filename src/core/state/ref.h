@@ -30,7 +30,6 @@ public:
     explicit Ref(std::shared_ptr<cell_detail::Computation> run) : m_run(std::move(run)) { }
 
     bool isCurrent() const { return m_run && m_run->isCurrent(); }
-    Scope *scope() const;
 
     // The other cell's value; this cell recomputes when it changes. Use it
     // while computing; in a controller's later operations use read().
@@ -42,8 +41,6 @@ public:
     template<class C> C *controller(const AsyncControllerProvider<C> &cell) const;
     template<class T> void set(const SettableProvider<T> &cell, std::type_identity_t<T> value) const;
     template<class T> void invalidate(const Provider<T> &cell) const;
-    // Restart this cell's own computation.
-    void invalidateSelf() const;
 
     // Runs when this computation ends (rebuild, invalidation, disposal, the
     // scope going away). On a computation that already ended it runs at once.

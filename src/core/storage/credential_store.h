@@ -32,7 +32,11 @@ public:
     // Removing an absent entry succeeds.
     QCoro::Task<void> remove() const;
 
+    QString service() const { return m_service; }
+    QString key() const { return m_key; }
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
+
+    friend bool operator==(const CredentialStore &, const CredentialStore &) = default;
 
 private:
     QString m_service;

@@ -7,7 +7,7 @@
 #include "app/providers/dashboard_providers.h"
 #include "features/consent/consent_logic.h"
 #include "repositories/device_repository.h"
-#include "repositories/repository_providers.h"
+#include "app/providers/repository_providers.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -83,14 +83,14 @@ QCoro::Task<> ChangeConsentModel::runSave(QString deviceId, bool allowed)
     QPointer<ChangeConsentModel> self(this);
     // The feed is restarted even when the page closed during the request,
     // so the rest of the console shows the new consent.
-    QPointer<Scope> scope(this->scope());
+    const QPointer<Scope> scope = this->scope();
     bool sent = false;
     try {
         const std::shared_ptr<DeviceRepository> devices = read(deviceRepositoryProvider);
         co_await devices->setConsent(deviceId, allowed, consent::reasonFor(allowed));
         sent = true;
         if (scope)
-            scope->invalidate(dashboardSummaryStreamProvider);
+            scope->invalidate(dashboardSummaryProvider);
     } catch (...) {
         sent = false;
     }

@@ -50,9 +50,9 @@ Item {
             y: screen.pad
             spacing: screen.gap
 
-            HomeBody { width: parent.width; visible: home.page === HomeModel.Data }
-            LoadingState { width: parent.width; visible: home.page === HomeModel.Loading }
-            ErrorState { width: parent.width; visible: home.page === HomeModel.Error }
+            HomeBody { width: parent.width; visible: home.view.page === LoadState.Data }
+            LoadingState { width: parent.width; visible: home.view.page === LoadState.Loading }
+            ErrorState { width: parent.width; visible: home.view.page === LoadState.Error }
         }
     }
 
@@ -74,7 +74,7 @@ Item {
         PlainText {
             objectName: "lastSeenText"
             width: parent.width
-            text: home.lastSeenText
+            text: home.view.lastSeenText
             color: screen.dim
             font.pixelSize: 13 * screen.s
             elide: Text.ElideRight
@@ -83,7 +83,7 @@ Item {
             objectName: "updatedText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: home.updatedText
+            text: home.view.updatedText
             color: Qt.rgba(1, 1, 1, 0.45)
             font.pixelSize: 12 * screen.s
             elide: Text.ElideRight
@@ -114,7 +114,7 @@ Item {
                 PlainText {
                     objectName: "loadingText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: home.loadingText
+                    text: home.view.loadingText
                     color: screen.dim
                     font.pixelSize: 14 * screen.s
                 }
@@ -145,7 +145,7 @@ Item {
                     id: errorText
                     objectName: "errorMessage"
                     width: parent.width
-                    text: home.errorMessage
+                    text: home.view.errorMessage
                     color: "white"
                     wrapMode: Text.Wrap
                     font.pixelSize: 14 * screen.s
@@ -163,7 +163,7 @@ Item {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             implicitHeight: 40 * screen.s
-            text: home.deviceText
+            text: home.view.deviceText
             hoverEnabled: true
             activeFocusOnTab: true
             onClicked: home.openDevicePicker()
@@ -194,7 +194,7 @@ Item {
             activeFocusOnTab: true
             onClicked: home.refresh()
             ToolTip.visible: hovered
-            ToolTip.text: home.refreshTip
+            ToolTip.text: home.view.refreshTip
             contentItem: Icon { name: "refresh"; size: 20 * screen.s; opacity: 0.85 }
         }
     }
@@ -202,8 +202,8 @@ Item {
     component LivePill: AbstractButton {
         id: pill
         objectName: "livePill"
-        text: home.pillText
-        readonly property color tone: home.live ? AppColors.cyan : Qt.rgba(1, 1, 1, 0.55)
+        text: home.view.pillText
+        readonly property color tone: home.view.live ? AppColors.cyan : Qt.rgba(1, 1, 1, 0.55)
         implicitHeight: 30 * screen.s
         implicitWidth: pillRow.implicitWidth + 24 * screen.s
         hoverEnabled: true
@@ -251,11 +251,11 @@ Item {
         onClicked: home.openConsent()
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
-        readonly property color tone: home.consentColor
+        readonly property color tone: home.view.consentColor
         background: Item {
             RectangularGlow {
                 anchors.fill: consentBox
-                visible: home.consentGlow
+                visible: home.view.consentGlow
                 glowRadius: 16 * screen.s
                 cornerRadius: consentBox.radius + glowRadius
                 color: Qt.rgba(consent.tone.r, consent.tone.g, consent.tone.b, 0.1)
@@ -265,7 +265,7 @@ Item {
                 anchors.fill: parent
                 tint: Qt.rgba(1, 1, 1, consent.hovered ? 0.09 : 0.06)
                 borderColor: consent.activeFocus ? AppColors.cyanOpacity(0.6)
-                             : home.consentGlow ? Qt.rgba(consent.tone.r, consent.tone.g, consent.tone.b, 0.3)
+                             : home.view.consentGlow ? Qt.rgba(consent.tone.r, consent.tone.g, consent.tone.b, 0.3)
                                                 : Qt.rgba(1, 1, 1, 0.12)
             }
         }
@@ -273,12 +273,12 @@ Item {
             spacing: 10 * screen.s
             Item { implicitWidth: 6 * screen.s }
             Icon {
-                name: home.consentIcon
+                name: home.view.consentIcon
                 size: 22 * screen.s
                 color: consent.tone
             }
             PlainText {
-                text: home.consentLabel
+                text: home.view.consentLabel
                 color: "white"
                 font.pixelSize: 15 * screen.s
                 font.weight: Font.DemiBold
@@ -286,7 +286,7 @@ Item {
             PlainText {
                 objectName: "consentValue"
                 Layout.fillWidth: true
-                text: home.consentValue
+                text: home.view.consentValue
                 color: consent.tone
                 font.pixelSize: 15 * screen.s
                 font.weight: Font.Bold
@@ -302,30 +302,26 @@ Item {
         columnSpacing: screen.gap
         rowSpacing: screen.gap
         Repeater {
+            // Patched in place: an equal poll rebuilds no card.
             model: home.cards
             MetricCard {
-                required property var modelData
-                required property int index
                 objectName: "metricCard_" + index
                 valueObjectName: "metricValue_" + index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1 // equal columns
                 Layout.preferredHeight: 124 * screen.s
-                title: modelData.title
-                subtitle: modelData.subtitle
-                value: modelData.value
-                footer: modelData.footer
-                compact: modelData.compact
             }
         }
     }
 
     component MetricCard: GlassCard {
-        property string title
-        property string subtitle
-        property string value
-        property string footer
-        property bool compact: false
+        // The roles of a card row.
+        required property int index
+        required property string title
+        required property string subtitle
+        required property string value
+        required property string footer
+        required property bool compact
         property string valueObjectName
         padding: 16 * screen.s
         Column {
@@ -380,7 +376,7 @@ Item {
             width: parent.width - emblem.width - 12 * screen.s
             spacing: 10 * screen.s
             PlainText {
-                text: home.aiHeading
+                text: home.view.aiHeading
                 color: "white"
                 font.pixelSize: 17 * screen.s
                 font.weight: Font.Bold
@@ -388,7 +384,7 @@ Item {
             PlainText {
                 objectName: "aiText"
                 Layout.fillWidth: true
-                text: home.aiText
+                text: home.view.aiText
                 color: Qt.rgba(1, 1, 1, 0.75)
                 wrapMode: Text.Wrap
                 font.pixelSize: 14 * screen.s
@@ -404,12 +400,12 @@ Item {
                 implicitHeight: 42 * screen.s
                 TextMetrics {
                     id: labelMetrics
-                    text: home.recommendationsLabel
+                    text: home.view.recommendationsLabel
                     font.pixelSize: 14 * screen.s
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.6
                 }
-                text: home.recommendationsLabel
+                text: home.view.recommendationsLabel
                 onClicked: home.openRecommendations()
             }
         }
@@ -440,7 +436,7 @@ Item {
             width: parent.width
             spacing: 12 * screen.s
             PlainText {
-                text: home.oracleHeading
+                text: home.view.oracleHeading
                 color: "white"
                 font.pixelSize: 17 * screen.s
                 font.weight: Font.Bold
@@ -448,26 +444,26 @@ Item {
             OracleRow {
                 width: parent.width
                 iconName: "hub"
-                title: home.oracleTitle
-                subtitle: home.oracleStatusText
+                title: home.view.oracleTitle
+                subtitle: home.view.oracleStatusText
                 subtitleObjectName: "oracleStatusText"
-                trailing: home.oracleAgeText
+                trailing: home.view.oracleAgeText
                 trailingObjectName: "oracleAgeText"
             }
             OracleRow {
                 width: parent.width
                 iconName: "bolt"
-                title: home.balanceText
+                title: home.view.balanceText
                 titleObjectName: "balanceText"
-                trailing: home.priceText
+                trailing: home.view.priceText
                 trailingObjectName: "priceText"
             }
             OracleRow {
                 width: parent.width
                 iconName: "wallet"
-                title: home.beneficiaryText
+                title: home.view.beneficiaryText
                 titleObjectName: "beneficiaryText"
-                trailing: home.nextActionText
+                trailing: home.view.nextActionText
                 trailingObjectName: "nextActionText"
             }
         }

@@ -1,6 +1,6 @@
 #include "features/home/energy_trace.h"
 
-#include "features/home/home_logic.h"
+#include "models/json_helpers.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -19,15 +19,6 @@ QDateTime startOfDay(const QDateTime &now)
     return QDateTime(now.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
 }
 
-QString stampText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    return {};
-}
-
 // The readable samples of one series in the order received.
 QList<TracePoint> samples(const QJsonObject &traces, const QString &series)
 {
@@ -41,8 +32,8 @@ QList<TracePoint> samples(const QJsonObject &traces, const QString &series)
     QList<TracePoint> out;
     const qsizetype count = std::min(stamps.size(), values.size());
     for (qsizetype i = 0; i < count; ++i) {
-        const std::optional<QDateTime> time = home::tryParse(stampText(stamps.at(i)));
-        const std::optional<double> value = home::numberOf(values.at(i));
+        const std::optional<QDateTime> time = json::parseIsoDateTime(json::textOf(stamps.at(i)));
+        const std::optional<double> value = json::numberOrNone(values.at(i));
         if (time && value && std::isfinite(*value))
             out.append({*time, *value});
     }

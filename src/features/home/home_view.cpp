@@ -1,7 +1,10 @@
 #include "features/home/home_view.h"
 
 #include "app/look.h"
-#include "features/common/display_text.h"
+#include "features/common/display_format.h"
+#include "features/home/home_logic.h"
+#include "models/json_helpers.h"
+#include "models/summary_readers.h"
 
 namespace home {
 
@@ -14,30 +17,18 @@ QColor withAlpha(QRgb rgb, qreal alpha)
     return c;
 }
 
-QColor consentColor(Consent consent)
+QColor consentColor(std::optional<bool> allowed)
 {
-    switch (consent) {
-    case Consent::Granted:
-        return withAlpha(AppColors::kCyan, 0.9);
-    case Consent::Denied:
-        return withAlpha(AppColors::kFailure, 0.9);
-    case Consent::Unknown:
-        break;
-    }
-    return withAlpha(qRgb(255, 255, 255), 0.55);
+    if (!allowed)
+        return withAlpha(qRgb(255, 255, 255), 0.55);
+    return *allowed ? withAlpha(AppColors::kCyan, 0.9) : withAlpha(AppColors::kFailure, 0.9);
 }
 
-QString consentWord(Consent consent)
+QString consentIcon(std::optional<bool> allowed)
 {
-    switch (consent) {
-    case Consent::Granted:
-        return QStringLiteral("Granted");
-    case Consent::Denied:
-        return QStringLiteral("Denied");
-    case Consent::Unknown:
-        break;
-    }
-    return QStringLiteral("—");
+    if (!allowed)
+        return QStringLiteral("help_circle");
+    return *allowed ? QStringLiteral("check_circle") : QStringLiteral("cancel_circle");
 }
 
 void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optional<QDateTime> &lastSeen,
@@ -46,12 +37,14 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
     const QString address = oracle ? oracle->oracle.trimmed() : QString();
     view.oracleStatusText = address.isEmpty()
         ? QStringLiteral("Awaiting oracle link")
-        : shortHex(address) + QStringLiteral("   ") + oracleStateLabel(oracle->oracleRegistered, oracle->oracleReady);
-    view.oracleAgeText = lastSeen ? QStringLiteral("%1 mins ago").arg(minsAgo(*lastSeen, now)) : QStringLiteral("—");
+        : display::shortHex(address) + QStringLiteral("   ")
+            + oracleStateLabel(oracle->oracleRegistered, oracle->oracleReady);
+    view.oracleAgeText =
+        lastSeen ? QStringLiteral("%1 mins ago").arg(display::minsAgo(*lastSeen, now)) : QStringLiteral("—");
 
     const QString wallet = oracle ? oracle->beneficiaryWallet.value_or(QString()).trimmed() : QString();
     view.beneficiaryText = wallet.isEmpty() ? QStringLiteral("Beneficiary wallet not set")
-                                            : QStringLiteral("Beneficiary ") + shortHex(wallet);
+                                            : QStringLiteral("Beneficiary ") + display::shortHex(wallet);
     if (!oracle) {
         view.balanceText = QStringLiteral("— eKWH");
         view.priceText = QStringLiteral("—");
@@ -59,9 +52,9 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
         return;
     }
     view.balanceText = QString::number(oracle->ekwhBalance.display, 'f', 1) + QLatin1Char(' ')
-        + shownText(oracle->ekwhBalance.symbol);
+        + display::shownText(oracle->ekwhBalance.symbol);
     view.priceText = oracle->referencePrice.isSet ? QStringLiteral("Price ready") : QStringLiteral("Price pending");
-    view.nextActionText = shownText(nextActionLabel(oracle->nextAction));
+    view.nextActionText = display::shownText(nextActionLabel(oracle->nextAction));
 }
 
 } // namespace
@@ -69,10 +62,10 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
 QString deviceLabel(const QString &selectedDeviceId)
 {
     const QString id = selectedDeviceId.trimmed();
-    return id.isEmpty() ? QStringLiteral("—") : shownText(id);
+    return id.isEmpty() ? QStringLiteral("—") : display::shownText(id);
 }
 
-HomeView buildView(Page page, const QString &selectedDeviceId, const DeviceSummary *summary,
+HomeView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary,
                    const QString &errorText, const RwaSummary *oracle, const QDateTime &now)
 {
     static const DeviceSummary kEmpty;
@@ -83,38 +76,41 @@ HomeView buildView(Page page, const QString &selectedDeviceId, const DeviceSumma
     const QString label = deviceLabel(selectedDeviceId);
     view.deviceText = QStringLiteral("Device: ") + label;
     view.pillText = QStringLiteral("Offline");
-    if (page == Page::Error)
+    if (page == LoadState::Error)
         view.errorMessage = friendlyHomeError(errorText);
-    if (page != Page::Data)
+    if (page != LoadState::Data)
         return view;
 
-    const QString status = s.deviceStatus.trimmed().toLower();
-    const std::optional<QDateTime> lastSeen = tryParse(s.lastSeenTs);
-    const std::optional<QDateTime> sample = sampleTime(s.latest);
-    view.live = isLive(label, status, sample, lastSeen, now);
+    const std::optional<QDateTime> lastSeen = summary::lastSeen(s);
+    const std::optional<QDateTime> sample = summary::sampleTime(s);
+    view.live = isLive(label, summary::status(s), sample, lastSeen, now);
     view.pillText = view.live ? QStringLiteral("LIVE") : QStringLiteral("Offline");
 
-    view.lastSeenText = QStringLiteral("Last seen: ") + (lastSeen ? humanNowish(*lastSeen, now) : QStringLiteral("—"));
-    view.updatedText = (sample ? QStringLiteral("Updated ") + ago(*sample, now) + QStringLiteral(" ago")
+    view.lastSeenText = QStringLiteral("Last seen: ")
+        + (lastSeen ? display::humanNowish(*lastSeen, now) : QStringLiteral("—"));
+    view.updatedText = (sample ? QStringLiteral("Updated ") + display::ago(*sample, now) + QStringLiteral(" ago")
                                : QStringLiteral("Updated —"))
         + QStringLiteral(" • Pull to Refresh");
 
-    view.consent = consentOf(s.consent);
-    view.consentValue = consentWord(view.consent);
+    view.consent = summary::consentAllowed(s);
+    view.consentValue = display::consentWord(view.consent);
     view.consentColor = consentColor(view.consent);
+    view.consentGlow = view.consent == true;
+    view.consentIcon = consentIcon(view.consent);
 
-    const QJsonObject payload = payloadOf(s.latest);
-    const std::optional<double> surplus = surplusW(payload);
-    const std::optional<double> battery = numberOf(payload.value(QStringLiteral("battery_soc")));
+    const QJsonObject payload = summary::payload(s);
+    const std::optional<double> surplus = summary::surplusW(payload);
+    const std::optional<double> battery = summary::number(payload, QStringLiteral("battery_soc"));
     const std::optional<double> kwhToday = estimateKwhTodayFromTrace(s.traces, now);
-    const QString policy = shownText(policyLabel(aiAction(payload)));
+    const QString policy = display::shownText(policyLabel(summary::aiAction(payload)));
+    const QJsonValue events = summary::events24h(s);
 
     view.cards = {
-        {QStringLiteral("Current Power"), QStringLiteral("Surplus"), fmtW(surplus), {}, false},
-        {QStringLiteral("Events 24h"), {}, shownText(plainText(s.kpis.value(QStringLiteral("events_24h")))),
+        {QStringLiteral("Current Power"), QStringLiteral("Surplus"), display::fmtW(surplus), {}, false},
+        {QStringLiteral("Events 24h"), {},
+         display::shownText(json::isAbsent(events) ? QStringLiteral("—") : json::textOf(events)),
          QStringLiteral("Confirm"), false},
-        {QStringLiteral("Estimated"), QStringLiteral("kWh Today"),
-         kwhToday ? QString::number(*kwhToday, 'f', 1) + QStringLiteral(" kWh") : QStringLiteral("— kWh"), {}, false},
+        {QStringLiteral("Estimated"), QStringLiteral("kWh Today"), display::fmtKwh(kwhToday), {}, false},
         {QStringLiteral("Active Policy"), {}, policy, {}, true},
     };
     view.aiText = aiOptimizationText(policy, surplus, kwhToday, battery);

@@ -1,21 +1,31 @@
 #pragma once
 
-#include "features/home/home_logic.h"
+#include "features/common/load_state.h"
 #include "models/device_summary.h"
 #include "models/rwa_summary.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace home {
 
-// Which of its three views the page shows for the summary feed.
-enum class Page { Loading, Data, Error };
-
+// One of the four headline figures; a row of HomeModel.cards.
 struct MetricCard
 {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString footer MEMBER footer)
+    Q_PROPERTY(bool compact MEMBER compactValue)
+
+public:
     QString title;
     QString subtitle; // empty: none
     QString value;
@@ -25,10 +35,41 @@ struct MetricCard
     bool operator==(const MetricCard &) const = default;
 };
 
-// Every text and figure of the page for one rebuild.
+// Every text, figure and flag of the page for one rebuild; QML reads it as
+// `home.view`.
 struct HomeView
 {
-    Page page = Page::Loading;
+    Q_GADGET
+    QML_VALUE_TYPE(homeView)
+    // QML reads the page as a number, to compare with LoadState.Loading and the like.
+    Q_PROPERTY(int page READ pageNumber)
+    Q_PROPERTY(QString deviceText MEMBER deviceText)
+    Q_PROPERTY(bool live MEMBER live)
+    Q_PROPERTY(QString pillText MEMBER pillText)
+    Q_PROPERTY(QString lastSeenText MEMBER lastSeenText)
+    Q_PROPERTY(QString updatedText MEMBER updatedText)
+    Q_PROPERTY(QString consentValue MEMBER consentValue)
+    Q_PROPERTY(QColor consentColor MEMBER consentColor)
+    Q_PROPERTY(bool consentGlow MEMBER consentGlow)
+    Q_PROPERTY(QString consentIcon MEMBER consentIcon)
+    Q_PROPERTY(QString aiText MEMBER aiText)
+    Q_PROPERTY(QString oracleStatusText MEMBER oracleStatusText)
+    Q_PROPERTY(QString oracleAgeText MEMBER oracleAgeText)
+    Q_PROPERTY(QString balanceText MEMBER balanceText)
+    Q_PROPERTY(QString priceText MEMBER priceText)
+    Q_PROPERTY(QString beneficiaryText MEMBER beneficiaryText)
+    Q_PROPERTY(QString nextActionText MEMBER nextActionText)
+    Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(QString consentLabel MEMBER consentLabel)
+    Q_PROPERTY(QString aiHeading MEMBER aiHeading)
+    Q_PROPERTY(QString recommendationsLabel MEMBER recommendationsLabel)
+    Q_PROPERTY(QString oracleHeading MEMBER oracleHeading)
+    Q_PROPERTY(QString oracleTitle MEMBER oracleTitle)
+    Q_PROPERTY(QString loadingText MEMBER loadingText)
+    Q_PROPERTY(QString refreshTip MEMBER refreshTip)
+
+public:
+    LoadState::Value page = LoadState::Loading;
 
     QString deviceText; // "Device: <label>"
     bool live = false;
@@ -37,11 +78,13 @@ struct HomeView
     QString lastSeenText;
     QString updatedText;
 
-    Consent consent = Consent::Unknown;
+    std::optional<bool> consent; // the summary's consent, none when unknown
     QString consentValue;
     QColor consentColor;
+    bool consentGlow = false;
+    QString consentIcon; // file name under ui/icons
 
-    QList<MetricCard> cards;
+    QList<MetricCard> cards; // shown through HomeModel.cards, patched in place
     QString aiText;
 
     QString oracleStatusText;
@@ -51,7 +94,18 @@ struct HomeView
     QString beneficiaryText;
     QString nextActionText;
 
-    QString errorMessage; // for Page::Error
+    QString errorMessage; // for LoadState::Error
+
+    // Fixed wording.
+    QString consentLabel = QStringLiteral("Consent: ");
+    QString aiHeading = QStringLiteral("AI Optimization");
+    QString recommendationsLabel = QStringLiteral("View Recommendations →");
+    QString oracleHeading = QStringLiteral("Oracle Status");
+    QString oracleTitle = QStringLiteral("RWA Oracle");
+    QString loadingText = QStringLiteral("Loading…");
+    QString refreshTip = QStringLiteral("Refresh (F5)");
+
+    int pageNumber() const { return page; }
 
     bool operator==(const HomeView &) const = default;
 };
@@ -61,8 +115,8 @@ QString deviceLabel(const QString &selectedDeviceId);
 
 // The page for the feeds' current values. `summary` and `oracle` are the
 // values or null of their cells (none: every entry absent); `errorText` is the
-// summary failure's text form for Page::Error.
-HomeView buildView(Page page, const QString &selectedDeviceId, const DeviceSummary *summary,
+// summary failure's text form for LoadState::Error.
+HomeView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary,
                    const QString &errorText, const RwaSummary *oracle, const QDateTime &now);
 
 } // namespace home

@@ -59,7 +59,7 @@ FocusScope {
         PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 22 * screen.s
-            text: model.brand
+            text: model.view.brand
             color: AppColors.cyan
             font.pixelSize: 30 * screen.s
             font.weight: Font.Black
@@ -88,7 +88,7 @@ FocusScope {
                     objectName: "placeholderTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.title
+                    text: model.view.title
                     color: "white"
                     wrapMode: Text.Wrap
                     font.pixelSize: 22 * screen.s
@@ -98,7 +98,7 @@ FocusScope {
                     objectName: "placeholderMessage"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.message
+                    text: model.view.message
                     color: Qt.rgba(1, 1, 1, 0.68)
                     wrapMode: Text.Wrap
                     font.pixelSize: 15 * screen.s
@@ -112,7 +112,7 @@ FocusScope {
                     scale_: screen.s
                     focus: true
                     glow: false
-                    text: model.actionLabel
+                    text: model.view.actionLabel
                     onClicked: model.openAction()
                 }
             }

@@ -5,7 +5,7 @@
 
 void MobilePlaceholderModel::back()
 {
-    AppRouter *router = rootAppRouter();
+    AppRouter *router = read(appRouterProvider).get();
     if (router->canPop())
         router->pop();
     else
@@ -15,5 +15,5 @@ void MobilePlaceholderModel::back()
 void MobilePlaceholderModel::openAction()
 {
     if (!m_actionPath.isEmpty())
-        rootAppRouter()->go(m_actionPath);
+        read(appRouterProvider)->go(m_actionPath);
 }

@@ -23,7 +23,7 @@ FocusScope {
 
         SideRail {
             id: rail
-            width: ShellModel.railWidth
+            width: ShellModel.view.railWidth
             height: parent.height
         }
 
@@ -73,7 +73,7 @@ FocusScope {
             RailBrand { width: parent.width }
             Item { width: 1; height: 18 }
             PlainText {
-                text: ShellModel.sectionLabel
+                text: ShellModel.view.sectionLabel
                 color: Qt.rgba(1, 1, 1, 0.45)
                 font.pixelSize: 11
                 font.weight: Font.Bold
@@ -84,12 +84,7 @@ FocusScope {
             Repeater {
                 model: ShellModel.entries
                 RailItem {
-                    required property var modelData
-                    required property int index
                     width: railColumn.width
-                    path: modelData.path
-                    label: modelData.label
-                    iconName: modelData.icon
                     selected: ShellModel.indexForLocation(shell.location) === index
                 }
             }
@@ -120,14 +115,14 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             PlainText {
-                text: ShellModel.brandTitle
+                text: ShellModel.view.brandTitle
                 color: AppColors.cyan
                 font.pixelSize: 18
                 font.weight: Font.Black
                 font.letterSpacing: 3
             }
             PlainText {
-                text: ShellModel.brandSubtitle
+                text: ShellModel.view.brandSubtitle
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 12
             }
@@ -136,9 +131,11 @@ FocusScope {
 
     component RailItem: AbstractButton {
         id: item
-        property string path
-        property string label
-        property string iconName
+        // The roles of a rail entry.
+        required property int index
+        required property string path
+        required property string label
+        required property string iconName
         property bool selected: false
         objectName: "railItem_" + path.substring(1)
         height: 46
@@ -232,7 +229,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 PlainText {
-                    text: ShellModel.statusTitle
+                    text: ShellModel.view.statusTitle
                     color: "white"
                     font.pixelSize: 13
                     font.weight: Font.Bold
@@ -240,7 +237,7 @@ FocusScope {
             }
             PlainText {
                 width: parent.width
-                text: ShellModel.statusText
+                text: ShellModel.view.statusText
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 12
                 wrapMode: Text.Wrap

@@ -1,7 +1,5 @@
 #include "features/shell/shell_model.h"
 
-#include <QVariantMap>
-
 namespace shell {
 
 const QList<RailEntry> &railEntries()
@@ -28,13 +26,7 @@ int indexForLocation(const QString &location)
 
 } // namespace shell
 
-QVariantList ShellModel::entries() const
+ShellModel::ShellModel(QObject *parent) : QObject(parent)
 {
-    QVariantList out;
-    for (const shell::RailEntry &e : shell::railEntries()) {
-        out.append(QVariantMap{{QStringLiteral("path"), e.path},
-                               {QStringLiteral("label"), e.label},
-                               {QStringLiteral("icon"), e.icon}});
-    }
-    return out;
+    m_entries.setRows(shell::railEntries());
 }

@@ -3,16 +3,50 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include "features/common/row_list_model.h"
 
 namespace shell {
 
+// One entry of the side rail; a row of ShellModel.entries.
 struct RailEntry
 {
+    Q_GADGET
+    Q_PROPERTY(QString path MEMBER path)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString iconName MEMBER icon)
+
+public:
     QString path;
     QString label;
     QString icon; // file name under ui/icons
+
+    bool operator==(const RailEntry &) const = default;
+};
+
+// The rail's fixed texts and width; QML reads them as `ShellModel.view`.
+struct ShellView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(shellView)
+    Q_PROPERTY(QString brandTitle MEMBER brandTitle)
+    Q_PROPERTY(QString brandSubtitle MEMBER brandSubtitle)
+    Q_PROPERTY(QString sectionLabel MEMBER sectionLabel)
+    Q_PROPERTY(QString statusTitle MEMBER statusTitle)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(int railWidth MEMBER railWidth)
+
+public:
+    QString brandTitle = QStringLiteral("KELVORA");
+    QString brandSubtitle = QStringLiteral("Desktop Console");
+    QString sectionLabel = QStringLiteral("COMMAND");
+    QString statusTitle = QStringLiteral("Console Ready");
+    QString statusText = QStringLiteral("BLE onboarding stays mobile. Desktop handles monitoring, control, "
+                                        "rewards, and LAN inverter setup.");
+    int railWidth = 278;
+
+    bool operator==(const ShellView &) const = default;
 };
 
 // The five console sections, in rail order; entry i has index i.
@@ -29,28 +63,16 @@ class ShellModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
-    Q_PROPERTY(QString brandTitle READ brandTitle CONSTANT)
-    Q_PROPERTY(QString brandSubtitle READ brandSubtitle CONSTANT)
-    Q_PROPERTY(QString sectionLabel READ sectionLabel CONSTANT)
-    Q_PROPERTY(QString statusTitle READ statusTitle CONSTANT)
-    Q_PROPERTY(QString statusText READ statusText CONSTANT)
-    Q_PROPERTY(int railWidth READ railWidth CONSTANT)
+    Q_PROPERTY(shell::ShellView view READ view CONSTANT)
+    Q_PROPERTY(RowListModelBase *entries READ entries CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit ShellModel(QObject *parent = nullptr);
 
-    QVariantList entries() const;
+    shell::ShellView view() const { return {}; }
+    RowListModel<shell::RailEntry> *entries() { return &m_entries; }
     Q_INVOKABLE int indexForLocation(const QString &location) const { return shell::indexForLocation(location); }
 
-    QString brandTitle() const { return QStringLiteral("KELVORA"); }
-    QString brandSubtitle() const { return QStringLiteral("Desktop Console"); }
-    QString sectionLabel() const { return QStringLiteral("COMMAND"); }
-    QString statusTitle() const { return QStringLiteral("Console Ready"); }
-    QString statusText() const
-    {
-        return QStringLiteral("BLE onboarding stays mobile. Desktop handles monitoring, control, rewards, "
-                              "and LAN inverter setup.");
-    }
-    int railWidth() const { return 278; }
+private:
+    RowListModel<shell::RailEntry> m_entries;
 };

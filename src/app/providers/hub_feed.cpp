@@ -1,0 +1,27 @@
+#include "app/providers/hub_feed.h"
+
+#include "app/app_providers.h"
+#include "app/auth_state.h"
+#include "app/device_state.h"
+
+const SettableProvider<FeedPauses> feedPausesProvider = settableProvider<FeedPauses>(FeedPauses{}, KeepAlive);
+
+std::optional<QString> pollableHubId(const QString &appKey, const std::optional<QString> &token,
+                                     const QString &selectedHubId)
+{
+    const QString hubId = selectedHubId.trimmed();
+    if (appKey.trimmed().isEmpty() || !token || token->trimmed().isEmpty() || hubId.isEmpty())
+        return std::nullopt;
+    return hubId;
+}
+
+std::optional<QString> watchPollableHubId(Ref &ref)
+{
+    const AppEnv env = ref.watch(appEnvProvider);
+    const AsyncValue<AuthSessionState> session = ref.watch(authControllerProvider);
+    const QString selected = ref.watch(selectedDeviceProvider);
+    std::optional<QString> token;
+    if (const AuthSessionState *state = session.valuePtr())
+        token = state->token;
+    return pollableHubId(env.appKey, token, selected);
+}

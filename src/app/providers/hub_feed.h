@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/providers/repository_providers.h"
+#include "core/state/cells.h"
+
+// The waits of the two summary feeds between an answer and the next fetch.
+// The program always uses these defaults; tests override the cell to run
+// the loops quickly.
+struct FeedPauses
+{
+    std::chrono::milliseconds summaryPause{std::chrono::seconds(10)};
+    std::chrono::milliseconds rwaPause{std::chrono::seconds(15)};
+
+    friend bool operator==(const FeedPauses &, const FeedPauses &) = default;
+};
+
+// Read once at the start of each run.
+extern const SettableProvider<FeedPauses> feedPausesProvider;
+
+// The hub a feed may poll: the trimmed hub id when the trimmed app key, the
+// trimmed session token and the trimmed hub id are all non-empty; none
+// otherwise (not a failure: the feed then yields none).
+std::optional<QString> pollableHubId(const QString &appKey, const std::optional<QString> &token,
+                                     const QString &selectedHubId);
+
+// pollableHubId over the feed's three inputs, watched so that a change of
+// the environment, of the session value or of the selected hub restarts the
+// feed that calls it.
+std::optional<QString> watchPollableHubId(Ref &ref);
+
+// What sets one hub feed apart from another: what it fetches, how long it
+// pauses, and whether it measures its fetches.
+template<class T>
+struct HubFeed
+{
+    QCoro::Task<T> (DeviceRepository::*fetch)(QString hubId) const;
+    std::chrono::milliseconds FeedPauses::*pause;
+    // Told each fetch's wall time before its value is sent, and none when the
+    // feed cannot poll or a fetch fails. Empty: the feed measures nothing.
+    std::function<void(Ref &, std::optional<int> elapsedMs)> latency;
+};
+
+// One run of a hub feed, the loop of a polling cell: without a pollable hub
+// it sends none and ends; otherwise fetch, send, pause, repeat, never two
+// fetches at once. A failed fetch ends the run with its error (no retry). A
+// run that is replaced or dropped stops: an answer still in flight then is
+// neither measured nor sent.
+template<class T>
+QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> feed)
+{
+    const auto measured = [&feed, &ref](std::optional<int> elapsedMs) {
+        if (feed.latency)
+            feed.latency(ref, elapsedMs);
+    };
+    const std::optional<QString> hubId = watchPollableHubId(ref);
+    if (!hubId) {
+        measured(std::nullopt);
+        out.send(std::nullopt);
+        co_return;
+    }
+
+    const std::shared_ptr<DeviceRepository> repository = ref.read(deviceRepositoryProvider);
+    const std::chrono::milliseconds pause = ref.read(feedPausesProvider).*feed.pause;
+    // Set when this run is replaced or dropped.
+    const auto stopped = std::make_shared<bool>(false);
+    ref.onDispose([stopped] { *stopped = true; });
+    const auto running = [&stopped, &ref] { return !*stopped && ref.isCurrent(); };
+
+    while (running()) {
+        QElapsedTimer stopwatch;
+        stopwatch.start();
+        try {
+            QCoro::Task<T> fetch = ((*repository).*feed.fetch)(*hubId);
+            T value = co_await std::move(fetch);
+            const qint64 elapsedMs = stopwatch.elapsed();
+            if (!running())
+                co_return;
+            measured(static_cast<int>(elapsedMs));
+            if (!out.send(std::move(value)))
+                co_return;
+        } catch (...) {
+            if (running())
+                measured(std::nullopt);
+            throw; // the cell's error; no retry
+        }
+        if (!running())
+            co_return;
+        QCoro::Task<bool> waiting = ref.pause(pause);
+        const bool stillCurrent = co_await std::move(waiting);
+        if (!stillCurrent)
+            co_return;
+    }
+}

@@ -1,0 +1,41 @@
+#include "features/account/splash_model.h"
+
+#include <QTimer>
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/auth_state.h"
+#include "features/common/view_update.h"
+
+SplashModel::SplashModel(QObject *parent) : CellWatcher(parent)
+{
+    // Watching the session starts its restore on first use.
+    watch(authControllerProvider, [this](const AsyncValue<AuthSessionState> &session) {
+        const AuthSessionState *value = session.valuePtr();
+        updateIfChanged(m_view,
+                        splash::buildView(session.isLoading(), value != nullptr, value && value->isAuthenticated()),
+                        this, &SplashModel::viewChanged);
+        if (m_view.signedIn)
+            goHomeAfterThisFrame();
+    });
+}
+
+void SplashModel::goHomeAfterThisFrame()
+{
+    // Not from inside the change that is still being delivered: on the next
+    // turn of the event loop, and only while this splash is still shown.
+    QTimer::singleShot(0, this, [this] {
+        if (m_view.signedIn)
+            read(appRouterProvider)->go(QStringLiteral("/home"));
+    });
+}
+
+void SplashModel::openSignIn()
+{
+    read(appRouterProvider)->go(QStringLiteral("/signin"));
+}
+
+void SplashModel::openRegister()
+{
+    read(appRouterProvider)->go(QStringLiteral("/register"));
+}

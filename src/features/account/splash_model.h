@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include "core/state/cell_watcher.h"
+#include "features/account/splash_view.h"
+
+// The splash: brand, session restore progress and the two ways in. It
+// watches the session; a signed-in session moves on to /home by itself.
+class SplashModel : public CellWatcher
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(splash::SplashView view READ view NOTIFY viewChanged)
+
+public:
+    explicit SplashModel(QObject *parent = nullptr);
+
+    const splash::SplashView &view() const { return m_view; }
+
+    Q_INVOKABLE void openSignIn();
+    Q_INVOKABLE void openRegister();
+
+signals:
+    void viewChanged();
+
+private:
+    void goHomeAfterThisFrame();
+
+    splash::SplashView m_view = splash::buildView(true, false, false);
+};

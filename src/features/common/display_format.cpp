@@ -1,0 +1,82 @@
+#include "features/common/display_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace display {
+
+QString shownText(const QString &text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    // Never split a surrogate pair: half a character would show as garbage.
+    qsizetype keep = maxChars - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+qint64 secondsBetween(const QDateTime &time, const QDateTime &now)
+{
+    return time.msecsTo(now) / 1000;
+}
+
+QString humanNowish(const QDateTime &time, const QDateTime &now)
+{
+    const qint64 secs = secondsBetween(time, now);
+    if (secs < 15)
+        return QStringLiteral("Just now");
+    if (secs < 60)
+        return QStringLiteral("%1s ago").arg(secs);
+    if (secs / 3600 >= 1)
+        return QStringLiteral("%1h ago").arg(secs / 3600);
+    return QStringLiteral("%1m ago").arg(secs / 60);
+}
+
+QString ago(const QDateTime &time, const QDateTime &now)
+{
+    // A sample stamped ahead of the local clock reads as just taken.
+    const qint64 secs = std::max<qint64>(0, secondsBetween(time, now));
+    if (secs < 60)
+        return QStringLiteral("%1s").arg(secs);
+    if (secs / 60 >= 60)
+        return QStringLiteral("%1h").arg(secs / 3600);
+    return QStringLiteral("%1m").arg(secs / 60);
+}
+
+qint64 minsAgo(const QDateTime &time, const QDateTime &now)
+{
+    return std::max<qint64>(0, secondsBetween(time, now) / 60);
+}
+
+QString fmtW(std::optional<double> watts)
+{
+    if (!watts)
+        return QStringLiteral("+— W");
+    double rounded = std::round(*watts); // halves away from zero
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    const QString digits = QString::number(rounded, 'f', 0);
+    return rounded < 0 ? digits + QStringLiteral(" W") : QStringLiteral("+") + digits + QStringLiteral(" W");
+}
+
+QString fmtKwh(std::optional<double> kwh)
+{
+    return kwh ? QString::number(*kwh, 'f', 1) + QStringLiteral(" kWh") : QStringLiteral("— kWh");
+}
+
+QString shortHex(const QString &text)
+{
+    if (text.size() < 13)
+        return text;
+    return text.left(6) + QStringLiteral("...") + text.right(4);
+}
+
+QString consentWord(std::optional<bool> allowed)
+{
+    if (!allowed)
+        return QStringLiteral("—");
+    return *allowed ? QStringLiteral("Granted") : QStringLiteral("Denied");
+}
+
+} // namespace display

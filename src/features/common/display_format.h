@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// How every screen writes outside text, ages and figures. What depends on
+// the clock takes "now", so tests can fix it.
+namespace display {
+
+// Longest outside text (server, LAN) a screen shows before cutting it.
+inline constexpr int kMaxShownChars = 200;
+
+// Outside text as a screen shows it: cut to `maxChars` characters, the last
+// of them an ellipsis, so a hostile or broken peer cannot flood the page.
+QString shownText(const QString &text, int maxChars = kMaxShownChars);
+
+// Whole seconds from `time` to `now` (both as instants), cut towards zero.
+qint64 secondsBetween(const QDateTime &time, const QDateTime &now);
+// "Just now", "42s ago", "3m ago", "2h ago". A time in the future reads "Just now".
+QString humanNowish(const QDateTime &time, const QDateTime &now);
+// "59s", "3m", "1h". A time in the future reads "0s".
+QString ago(const QDateTime &time, const QDateTime &now);
+// Whole minutes since the time, never negative.
+qint64 minsAgo(const QDateTime &time, const QDateTime &now);
+
+// "+— W" for none, "-20 W" below zero, "+1235 W" otherwise (halves away from zero).
+QString fmtW(std::optional<double> watts);
+// "0.3 kWh" (exactly one decimal), "— kWh" for none.
+QString fmtKwh(std::optional<double> kwh);
+// Texts of 13 characters or more as "abcdef...wxyz"; shorter ones whole.
+QString shortHex(const QString &text);
+
+// A three-valued consent: "Granted", "Denied", "—".
+QString consentWord(std::optional<bool> allowed);
+
+} // namespace display

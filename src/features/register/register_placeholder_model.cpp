@@ -1,9 +1,0 @@
-#include "features/register/register_placeholder_model.h"
-
-#include "app/app_providers.h"
-#include "app/app_router.h"
-
-void RegisterPlaceholderModel::backToSignIn()
-{
-    rootAppRouter()->go(QStringLiteral("/signin"));
-}

@@ -1,0 +1,49 @@
+#include "test_scope.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "app/app_providers.h"
+#include "app/auth_state.h"
+#include "core/storage/preferences_store.h"
+
+QString testCredentialService()
+{
+    return QStringLiteral("%1 test %2 %3")
+        .arg(CredentialStore::serviceName, QCoreApplication::applicationName())
+        .arg(QCoreApplication::applicationPid());
+}
+
+CredentialStore testCredentialStore(std::chrono::milliseconds timeLimit)
+{
+    return CredentialStore(testCredentialService(), CredentialStore::tokenKey, timeLimit);
+}
+
+AppEnv unreachableTestEnv()
+{
+    return AppEnv{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test-app-key")};
+}
+
+std::unique_ptr<Scope> makeTestScope(AppEnv env)
+{
+    auto scope = std::make_unique<Scope>();
+    scope->overrideWith(appEnvProvider, std::move(env));
+    scope->overrideWith(credentialStoreProvider, testCredentialStore());
+    return scope;
+}
+
+RootScope::RootScope(AppEnv env)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir.path()));
+    PreferencesStore::resetInstance();
+    m_scope = makeTestScope(std::move(env));
+    Scope::setRoot(m_scope.get());
+}
+
+RootScope::~RootScope()
+{
+    if (Scope::root() == m_scope.get())
+        Scope::setRoot(nullptr);
+    m_scope.reset();
+    PreferencesStore::resetInstance();
+}

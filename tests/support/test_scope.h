@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+#include "app/app_env.h"
+#include "core/state/scope.h"
+#include "core/storage/credential_store.h"
+
+// The credential-store entry of this test process alone: processes that run
+// side by side in one keyring session never see each other's token.
+QString testCredentialService();
+CredentialStore testCredentialStore(std::chrono::milliseconds timeLimit = CredentialStore::kDefaultTimeLimit);
+
+// An environment whose server nobody answers (port 9 on loopback).
+AppEnv unreachableTestEnv();
+
+// A scope as tests start one: the given environment and this process's own
+// credential-store entry; every other cell as the program has it.
+std::unique_ptr<Scope> makeTestScope(AppEnv env = unreachableTestEnv());
+
+// The program's root scope for the length of a test: a test scope that is
+// Scope::root() while it lives, for view models, QML singletons and the
+// router, over an app-data folder of its own (the preferences file starts
+// absent and goes with it).
+class RootScope
+{
+public:
+    explicit RootScope(AppEnv env = unreachableTestEnv());
+    ~RootScope();
+    RootScope(const RootScope &) = delete;
+    RootScope &operator=(const RootScope &) = delete;
+
+    Scope &operator*() const { return *m_scope; }
+    Scope *operator->() const { return m_scope.get(); }
+    Scope *get() const { return m_scope.get(); }
+
+private:
+    QTemporaryDir m_dataDir;
+    std::unique_ptr<Scope> m_scope;
+};
