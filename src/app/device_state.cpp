@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/providers/dashboard_providers.h"
 #include "core/storage/preferences_error.h"
 #include "core/storage/preferences_store.h"
 
@@ -9,8 +10,7 @@ namespace {
 const QString kSelectedDeviceKey = QStringLiteral("kv_desktop_selected_device");
 }
 
-QString chooseDeviceForUser(const QString &storedId, const std::optional<QString> &defaultDeviceId,
-                            const QStringList &devices)
+QStringList accountDeviceIds(const std::optional<QString> &defaultDeviceId, const QStringList &devices)
 {
     QStringList candidates;
     for (const QString &id : devices) {
@@ -21,6 +21,14 @@ QString chooseDeviceForUser(const QString &storedId, const std::optional<QString
     const QString fallback = defaultDeviceId.value_or(QString()).trimmed();
     if (!fallback.isEmpty() && !candidates.contains(fallback))
         candidates.append(fallback);
+    return candidates;
+}
+
+QString chooseDeviceForUser(const QString &storedId, const std::optional<QString> &defaultDeviceId,
+                            const QStringList &devices)
+{
+    const QStringList candidates = accountDeviceIds(defaultDeviceId, devices);
+    const QString fallback = defaultDeviceId.value_or(QString()).trimmed();
 
     const QString stored = storedId.trimmed();
     if (!stored.isEmpty() && candidates.contains(stored))
@@ -35,6 +43,16 @@ void SelectedDeviceController::setDevice(const QString &deviceId)
     const QString id = deviceId.trimmed();
     setState(id);
     persist(id); // not awaited: the value is already set, only the stored copy may lag
+}
+
+void SelectedDeviceController::chooseDevice(const QString &deviceId)
+{
+    const bool sameHub = deviceId.trimmed() == state();
+    setDevice(deviceId);
+    // Invalidating after a change as well would fetch twice and, as a
+    // refresh, keep showing the previous hub's summary under the new id.
+    if (sameHub)
+        ref().invalidate(dashboardSummaryProvider);
 }
 
 void SelectedDeviceController::clear()

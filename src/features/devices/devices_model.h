@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/state/cell_watcher.h"
+#include "features/devices/device_rows_model.h"
+#include "features/devices/devices_view.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// View model of the devices screen: the selected hub with its live state,
+// every hub of the account (searchable), and the ways to the setup flows.
+class DevicesModel : public CellWatcher
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(devices::DevicesView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(DeviceRowsModel *rows READ rows CONSTANT)
+
+public:
+    explicit DevicesModel(QObject *parent = nullptr);
+
+    const devices::DevicesView &view() const { return m_page.view; }
+    DeviceRowsModel *rows() { return &m_rows; }
+
+    Q_INVOKABLE void search(const QString &text);
+    // Selects the hub of that row (restarting its summary feed once) and
+    // goes home. Ignored once a hub was chosen: the page is on its way out.
+    Q_INVOKABLE void choose(int row);
+    Q_INVOKABLE void openDevicePicker();
+    Q_INVOKABLE void openConsent();
+    Q_INVOKABLE void pairNewHub();
+    Q_INVOKABLE void findInverter();
+    Q_INVOKABLE void openOnboarding();
+
+signals:
+    // Only when something shown above the list changed.
+    void viewChanged();
+
+private:
+    void rebuild();
+
+    QString m_search;
+
+    devices::DevicesPage m_page;
+    DeviceRowsModel m_rows;
+    bool m_chosen = false;
+};

@@ -1,0 +1,60 @@
+#include "features/devices/devices_view.h"
+
+#include "features/common/display_format.h"
+#include "features/devices/devices_logic.h"
+
+namespace devices {
+
+namespace {
+
+const QString kLastSeen = QStringLiteral("Last seen: ");
+const QString kConsent = QStringLiteral("Consent: ");
+
+} // namespace
+
+DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
+{
+    DevicesPage page;
+    DevicesView &view = page.view;
+
+    const QString selected = inputs.selectedId.trimmed();
+    const DeviceSummary *summary = inputs.summary ? &*inputs.summary : nullptr;
+    const std::optional<QString> lastSeen = summary ? summary->lastSeenTs : std::nullopt;
+    const QString status = summary ? summary->deviceStatus : QString();
+    const QJsonValue allowed = summary ? summary->consent.value(QStringLiteral("allowed")) : QJsonValue();
+
+    const bool online = isOnline(status, lastSeen, now);
+    const QString lastSeenText = kLastSeen + display::shownText(lastSeenLabel(lastSeen, now));
+    const QString consentValue = consentLabel(allowed);
+    const QString statusText = online ? QStringLiteral("LIVE") : QStringLiteral("Offline");
+
+    view.searchText = inputs.search;
+    view.hasSelection = !selected.isEmpty();
+    if (view.hasSelection) {
+        view.selectedId = display::shownText(selected);
+        view.online = online;
+        view.lastSeenText = lastSeenText;
+        view.consentValue = consentValue;
+        view.statusText = statusText;
+    }
+
+    for (const QString &id : filterIds(listedIds(inputs.accountIds, selected), inputs.search)) {
+        DeviceRow row;
+        row.deviceId = id;
+        row.shownId = display::shownText(id);
+        row.selected = id == selected;
+        if (row.selected) {
+            row.online = online;
+            row.lastSeenText = lastSeenText;
+            row.consentText = kConsent + consentValue;
+            row.statusText = statusText;
+        } else {
+            row.hintText = QStringLiteral("Tap to select");
+        }
+        page.rows.append(row);
+    }
+    view.rowCount = int(page.rows.size());
+    return page;
+}
+
+} // namespace devices
