@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}"
+# Paths relative to the checkout and no directory in the hash: a fresh clone reuses the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1
 cmake --preset default
 cmake --build --preset default -j2
 exec bash scripts/with-keyring.sh ctest --preset default
