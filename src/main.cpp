@@ -6,6 +6,7 @@
 
 #include "app/app_env.h"
 #include "app/app_providers.h"
+#include "app/frame_probe.h"
 #include "app/root_view.h"
 #include "app/termination_signals.h"
 #include "build_settings.h"
@@ -31,5 +32,6 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!loadRootView(engine))
         return 1;
+    installFrameProbeIfAsked(engine);
     return app.exec();
 }

@@ -1,0 +1,174 @@
+#include "app/frame_probe.h"
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+void say(const QByteArray &line)
+{
+    std::fprintf(stderr, "probe %s\n", line.constData());
+    std::fflush(stderr);
+}
+
+const QStringList &shellSections()
+{
+    static const QStringList sections{QStringLiteral("/home"), QStringLiteral("/devices"), QStringLiteral("/control"),
+                                      QStringLiteral("/rewards"), QStringLiteral("/settings")};
+    return sections;
+}
+
+class FrameProbe : public QObject
+{
+public:
+    FrameProbe(QQuickWindow *window, QObject *parent) : QObject(parent), m_window(window)
+    {
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_frame.start(); },
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, &FrameProbe::onFrame, Qt::DirectConnection);
+#ifdef Q_OS_UNIX
+        // Commands are a Unix-only convenience of the benchmark; frames are reported everywhere.
+        m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(m_input, &QSocketNotifier::activated, this, &FrameProbe::readCommand);
+#endif
+        m_switchTimer.setInterval(120);
+        connect(&m_switchTimer, &QTimer::timeout, this, &FrameProbe::nextSwitch);
+    }
+
+private:
+    void onFrame()
+    {
+        const qint64 renderNs = m_frame.isValid() ? m_frame.nsecsElapsed() : 0;
+        ++m_frames;
+        if (m_frames == 1)
+            say("first-frame");
+        if (!m_liveHome) {
+            // The first headline figure leaves its "—" once the summary is shown.
+            QQuickItem *figure = findItem(m_window->contentItem(), QStringLiteral("metricValue_0"));
+            const QString text = figure ? figure->property("text").toString() : QString();
+            if (!text.isEmpty() && !text.contains(QChar(0x2014))) {
+                m_liveHome = true;
+                say("live-home");
+            }
+        }
+        if (m_recordFrames)
+            m_renderNs.append(renderNs);
+    }
+
+#ifdef Q_OS_UNIX
+    void readCommand()
+    {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            m_input->setEnabled(false);
+            return;
+        }
+        m_pending += QByteArray(buffer, int(n));
+        qsizetype end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(end).trimmed();
+            m_pending.remove(0, end + 1);
+            run(line);
+        }
+    }
+#endif
+
+    void run(const QByteArray &line)
+    {
+        if (line.startsWith("go ")) {
+            rootAppRouter()->go(QString::fromUtf8(line.mid(3)));
+            say("went");
+        } else if (line.startsWith("switch ")) {
+            m_switchesLeft = line.mid(7).toInt();
+            m_switchCount = m_switchesLeft;
+            m_renderNs.clear();
+            m_recordFrames = true;
+            m_switchTimer.start();
+        } else if (line == "frames") {
+            say("frames " + QByteArray::number(m_frames));
+        } else if (line == "quit") {
+            QCoreApplication::quit();
+        }
+    }
+
+    void nextSwitch()
+    {
+        if (m_switchesLeft <= 0) {
+            m_switchTimer.stop();
+            m_recordFrames = false;
+            reportSwitches();
+            return;
+        }
+        --m_switchesLeft;
+        const QStringList &sections = shellSections();
+        rootAppRouter()->go(sections.at((m_switchCount - m_switchesLeft) % sections.size()));
+    }
+
+    void reportSwitches()
+    {
+        QList<qint64> sorted = m_renderNs;
+        std::sort(sorted.begin(), sorted.end());
+        const auto ms = [](qint64 ns) { return QByteArray::number(double(ns) / 1e6, 'f', 2); };
+        // The first tenth warms caches and compiles the pages' QML; the rest is steady state.
+        QList<qint64> steady = m_renderNs.mid(m_renderNs.size() / 10);
+        std::sort(steady.begin(), steady.end());
+        const qint64 p50 = steady.isEmpty() ? 0 : steady.at(steady.size() / 2);
+        const qint64 p99 = steady.isEmpty() ? 0 : steady.at(std::min<qsizetype>(steady.size() - 1, steady.size() * 99 / 100));
+        const qint64 worst = steady.isEmpty() ? 0 : steady.last();
+        qsizetype over = 0;
+        for (qint64 ns : steady)
+            over += ns > 16'700'000;
+        say("switched " + QByteArray::number(m_switchCount) + " frames " + QByteArray::number(steady.size()) + " p50 "
+            + ms(p50) + " p99 " + ms(p99) + " max " + ms(worst) + " over16.7 " + QByteArray::number(over));
+    }
+
+    QQuickWindow *m_window;
+    QSocketNotifier *m_input = nullptr;
+    QByteArray m_pending;
+    QElapsedTimer m_frame;
+    QTimer m_switchTimer;
+    QList<qint64> m_renderNs;
+    qint64 m_frames = 0;
+    int m_switchesLeft = 0;
+    int m_switchCount = 0;
+    bool m_recordFrames = false;
+    bool m_liveHome = false;
+};
+
+} // namespace
+
+void installFrameProbeIfAsked(QQmlApplicationEngine &engine)
+{
+    if (qEnvironmentVariableIsEmpty("KELVORA_PROBE") || engine.rootObjects().isEmpty())
+        return;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        new FrameProbe(window, window);
+}
