@@ -218,19 +218,25 @@ class Bench:
                 "ratio_peak_rss": console_mem["peak_rss_mib"] / floor_mem["peak_rss_mib"], "goal": 1.6}
             floor.stop()
 
-            # Requests while resting on home for whole feed periods.
+            # Requests while resting on home: a feed period is its pause, so
+            # one request per period is a mean gap of one pause.
             seen = len(self.backend.all)
-            window = self.args.request_periods * SUMMARY_PAUSE_S
+            window = self.args.request_periods * ORACLE_PAUSE_S
             time.sleep(window)
             # "GET /v1/app/devices/KV-HUB-0001/summary -> 200"
-            paths = [line.split(" ")[1] for _, line in self.backend.all[seen:] if " -> " in line]
-            summaries = sum(1 for path in paths if path.endswith("/summary"))
-            oracle = sum(1 for path in paths if path.endswith("/rwa-summary"))
+            requests = [(at, line.split(" ")[1]) for at, line in self.backend.all[seen:] if " -> " in line]
+
+            def per_period(suffix, pause):
+                stamps = [at for at, path in requests if path.endswith(suffix)]
+                if len(stamps) < 2:
+                    return 0.0
+                return pause / ((stamps[-1] - stamps[0]) / (len(stamps) - 1))
+
             self.results["requests_per_period"] = {
                 "window_s": window,
-                "summary": summaries / (window / SUMMARY_PAUSE_S),
-                "oracle": oracle / (window / ORACLE_PAUSE_S),
-                "other": len(paths) - summaries - oracle, "goal": 1.0}
+                "summary": per_period("/summary", SUMMARY_PAUSE_S),
+                "oracle": per_period("/rwa-summary", ORACLE_PAUSE_S),
+                "other": sum(1 for _, path in requests if not path.endswith("summary")), "goal": 1.0}
 
             idle = self.results.setdefault("idle", {})
             for section in SECTIONS:
@@ -244,7 +250,7 @@ class Bench:
             _, line = p.wait_for("probe switched", 30 + self.args.switches)
             after = p.memory()["rss_mib"]
             words = line.split()
-            figures = dict(zip(words[2::2], words[3::2]))
+            figures = dict(zip(words[3::2], words[4::2]))  # probe switched N frames F p50 …
             self.results["section_switching"] = {
                 "switches": self.args.switches, "rss_before_mib": before, "rss_after_mib": after,
                 "rss_growth_mib": after - before, "frames": int(figures["frames"]),
