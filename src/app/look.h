@@ -54,6 +54,11 @@ class AppColors : public QObject
     Q_PROPERTY(QColor hint MEMBER hint CONSTANT)
     Q_PROPERTY(QColor glass MEMBER glass CONSTANT)
     Q_PROPERTY(QColor rim MEMBER rim CONSTANT)
+    Q_PROPERTY(QColor inkForm MEMBER inkForm CONSTANT)
+    Q_PROPERTY(QColor inkPanel MEMBER inkPanel CONSTANT)
+    Q_PROPERTY(QColor veilTop MEMBER veilTop CONSTANT)
+    Q_PROPERTY(QColor veilMiddle MEMBER veilMiddle CONSTANT)
+    Q_PROPERTY(QColor veilBottom MEMBER veilBottom CONSTANT)
 
 public:
     using QObject::QObject;
@@ -94,4 +99,10 @@ public:
     const QColor hint{alpha(Qt::white, 0.35)};               // placeholder text
     const QColor glass{alpha(Qt::white, 0.06)};              // card fill
     const QColor rim{alpha(Qt::white, 0.12)};                // card border
+    const QColor inkForm{QColor::fromRgbF(0.03f, 0.06f, 0.1f)};   // form cards over the photo
+    const QColor inkPanel{QColor::fromRgbF(0.02f, 0.05f, 0.09f)}; // the shell's page panel
+    // The veil darkening the sign-in photo, top-left to bottom-right.
+    const QColor veilTop{QColor::fromRgbF(0.0f, 0.02f, 0.05f)};
+    const QColor veilMiddle{QColor::fromRgbF(0.01f, 0.04f, 0.08f)};
+    const QColor veilBottom{QColor::fromRgbF(0.0f, 0.01f, 0.03f)};
 };
