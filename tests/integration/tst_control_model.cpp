@@ -12,6 +12,7 @@
 #include "app/app_providers.h"
 #include "app/auth_state.h"
 #include "app/device_state.h"
+#include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
 #include "app/toast_center.h"
 #include "features/control/control_model.h"
@@ -80,12 +81,15 @@ class TestControlModel : public QObject
     }
     void select(const QString &hub) { (*m_scope)->controller(selectedDeviceProvider)->setDevice(hub); }
 
-    // Waits for the next summary fetched after now to reach the model.
-    bool nextSummary(ControlModel &model)
+    // Fetches a summary at once and waits until the model has it.
+    bool nextSummary()
     {
-        Q_UNUSED(model);
         const int before = summaryFetches();
-        return QTest::qWaitFor([&] { return summaryFetches() > before + 1; }, 10000);
+        (*m_scope)->invalidate(dashboardSummaryProvider);
+        if (!QTest::qWaitFor([&] { return summaryFetches() > before; }, 10000))
+            return false;
+        QTest::qWait(150);
+        return true;
     }
 
     static QJsonObject details()
@@ -106,7 +110,9 @@ private slots:
         (*m_scope)->overrideWithFactory(authControllerProvider,
                                         [](Ref &) { return std::make_unique<FixedSession>(); });
         FeedPauses pauses;
-        pauses.summaryPause = std::chrono::milliseconds(150);
+        // Following a change by hand needs its two feed periods to be long.
+        const bool slowFeed = QByteArray(QTest::currentTestFunction()) == "confirmSendsThePlanAndFollowsIt";
+        pauses.summaryPause = std::chrono::milliseconds(slowFeed ? 3000 : 150);
         (*m_scope)->overrideWith(feedPausesProvider, pauses);
         auto session = (*m_scope)->watch(authControllerProvider, [] { });
         QTRY_VERIFY((*m_scope)->read(authControllerProvider).hasData());
@@ -132,13 +138,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(model.view().autoOn, 10000);
         m_control = QJsonObject{{"auto", false}};
         QTRY_VERIFY_WITH_TIMEOUT(!model.view().autoOn, 10000);
-        QVERIFY(nextSummary(model));
+        QVERIFY(nextSummary());
         QVERIFY(controlBodies().isEmpty());
 
         // Once the user has chosen, the hub's mode no longer moves the switch.
         awaitTask(model.submitAuto(true));
         QCOMPARE(controlBodies().size(), 1);
-        QVERIFY(nextSummary(model));
+        QVERIFY(nextSummary());
         QVERIFY(model.view().autoOn);
         QCOMPARE(controlBodies().size(), 1);
     }
@@ -252,13 +258,14 @@ private slots:
         QCOMPARE(model.view().commandText, QString("pending"));
 
         // Summaries that do not show it yet leave it pending.
-        QVERIFY(nextSummary(model));
+        QVERIFY(nextSummary());
         QCOMPARE(model.view().commandText, QString("pending"));
         m_control = QJsonObject{{"auto", false}, {"intent", "store"}, {"command_status", "pending"}};
-        QVERIFY(nextSummary(model));
+        QVERIFY(nextSummary());
         QCOMPARE(model.view().commandText, QString("pending"));
         m_control.insert("command_status", "applied");
-        QTRY_COMPARE_WITH_TIMEOUT(model.view().commandText, QString("applied"), 10000);
+        QVERIFY(nextSummary());
+        QCOMPARE(model.view().commandText, QString("applied"));
     }
 
     // Two feed periods without the hub showing it.

@@ -59,7 +59,7 @@ private slots:
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
         // Midday today, so the hub has a surplus to plan with.
-        m_now = QDateTime(QDate::currentDate(), QTime(12, 30), Qt::LocalTime).toUTC();
+        m_now = QDateTime(QDate::currentDate(), QTime(12, 30, 5), Qt::LocalTime).toUTC(); // between two hub reports
         DevBackend::Options options;
         options.appKey = kAppKey;
         options.passwordIterations = 1000;
@@ -128,8 +128,9 @@ private slots:
         QTRY_VERIFY(!item("dialogMessage"));
 
         QTRY_VERIFY(isEnabled("planTabs"));
+        QTest::qWait(400); // the dialog's overlay fades out
         m_ui->click(item("planTab_1"));
-        QTRY_VERIFY(text("detailsTitle").startsWith("STORE +"));
+        QTRY_VERIFY2(text("detailsTitle").startsWith("STORE +"), qPrintable(text("detailsTitle")));
         QCOMPARE(text("confirmButton"), QString("Confirm Store Power"));
         QCOMPARE(text("detailsSubtitle"), QString("Charge battery using surplus power"));
         QVERIFY(isEnabled("powerSlider"));

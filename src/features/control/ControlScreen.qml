@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // The control screen: automatic mode or a confirmed manual plan for the
@@ -240,7 +239,8 @@ FocusScope {
             tint: timeline.down ? AppColors.alpha(AppColors.white, 0.1)
                                 : timeline.hovered ? AppColors.alpha(AppColors.white, 0.07) : AppColors.glass
         }
-        contentItem: Item {
+        Item {
+            anchors.fill: timeline
             Icon {
                 id: historyIcon
                 anchors.left: parent.left
@@ -301,56 +301,37 @@ FocusScope {
             Keys.onEnterPressed: (event) => { control.toggleAuto(); event.accepted = true }
             onClicked: control.toggleAuto()
 
-            property real pulse: 0
-            readonly property real glowOpacity: control.view.autoOn ? 0.12 + 0.22 * tile.pulse : 0.04
+            property real pulse
             SequentialAnimation on pulse {
-                // Only while someone can see it: an idle, hidden window draws nothing.
-                running: control.view.autoOn && tile.visible && Qt.application.state === Qt.ApplicationActive
+                // Only while it can be seen: a hidden or inactive window draws nothing.
+                running: control.view.autoOn && tile.visible && tile.Window.active
                 loops: Animation.Infinite
                 NumberAnimation { from: 0; to: 1; duration: 1200; easing.type: Easing.InOutSine }
                 NumberAnimation { from: 1; to: 0; duration: 1200; easing.type: Easing.InOutSine }
             }
 
-            background: Item {
-                RectangularGlow {
-                    anchors.fill: parent
-                    glowRadius: 14 * screen.s
-                    spread: 0.2
-                    cornerRadius: 16 * screen.s + glowRadius
-                    color: AppColors.cyanOpacity(tile.glowOpacity)
-                    Behavior on color { ColorAnimation { duration: 220 } }
-                }
-                Rectangle {
-                    id: tileFrame
-                    anchors.fill: parent
-                    radius: 16 * screen.s
-                    color: AppColors.ink
-                    border.width: tile.activeFocus ? 2 : 1
-                    border.color: AppColors.cyanOpacity(tile.activeFocus ? 0.8 : 0.4)
-                }
+            GlassCard {
+                anchors.fill: tile
+                radius: 16 * screen.s
+                padding: 3 * screen.s
+                tint: AppColors.ink
+                borderWidth: tile.activeFocus ? 2 : 1
+                borderColor: AppColors.cyanOpacity(tile.activeFocus ? 0.8 : 0.4)
+                glowRadius: 14 * screen.s
+                glowColor: AppColors.cyanOpacity(control.view.autoOn ? 0.12 + 0.22 * tile.pulse : 0.04)
+                Behavior on glowColor { ColorAnimation { duration: 220 } }
+
                 Image {
-                    id: tileImage
                     anchors.fill: parent
-                    anchors.margins: 2
                     source: "qrc:/Kelvora/assets/images/ai_auto_on_btn.png"
-                    fillMode: Image.PreserveAspectCrop
-                    visible: false
-                }
-                Rectangle {
-                    id: tileMask
-                    anchors.fill: tileImage
-                    radius: 14 * screen.s
-                    visible: false
-                }
-                OpacityMask {
-                    anchors.fill: tileImage
-                    source: tileImage
-                    maskSource: tileMask
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                    mipmap: true
                 }
                 Rectangle {
                     objectName: "modeTileVeil"
                     anchors.fill: parent
-                    radius: 16 * screen.s
+                    radius: 12 * screen.s
                     color: AppColors.alpha(AppColors.black, 0.45)
                     visible: control.view.manual
                 }
