@@ -193,6 +193,10 @@ private slots:
         QTRY_COMPARE(text("detailsTitle"), QString("HOLD —"));
         QCOMPARE(text("confirmButton"), QString("Confirm Hold Mode"));
         shoot("control_manual_empty");
+        // Keys 1–4 choose a plan as the tabs do.
+        item("controlScreen")->forceActiveFocus();
+        m_ui->pressKey(Qt::Key_2);
+        QTRY_COMPARE(text("detailsTitle"), QString("STORE —"));
         QCOMPARE(m_controlPosts, 3);
     }
 };
