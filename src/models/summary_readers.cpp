@@ -65,6 +65,26 @@ QJsonObject control(const DeviceSummary &summary)
     return summary.control.value_or(QJsonObject());
 }
 
+std::optional<bool> controlAuto(const DeviceSummary &summary)
+{
+    const QJsonObject map = control(summary);
+    if (const auto on = flag(map, QStringLiteral("auto")))
+        return on;
+    const QJsonValue mode = map.value(QStringLiteral("mode"));
+    if (mode == QJsonValue(QStringLiteral("auto")))
+        return true;
+    if (mode == QJsonValue(QStringLiteral("manual")))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> sampleOrLastSeen(const DeviceSummary &summary)
+{
+    if (const auto sample = sampleTime(summary))
+        return sample;
+    return lastSeen(summary);
+}
+
 QJsonObject profile(const DeviceSummary &summary)
 {
     return summary.profile.value_or(QJsonObject());
@@ -85,15 +105,36 @@ std::optional<double> number(const QJsonObject &payload, const QString &key)
     return json::numberOrNone(payload.value(key));
 }
 
-std::optional<double> surplusW(const QJsonObject &payload)
+namespace {
+
+using Reader = std::optional<double> (*)(const QJsonObject &, const QString &);
+
+std::optional<double> surplusFrom(const QJsonObject &payload, Reader read)
 {
-    if (const auto exportW = number(payload, QStringLiteral("export_w")))
+    if (const auto exportW = read(payload, QStringLiteral("export_w")))
         return exportW;
-    const auto pv = number(payload, QStringLiteral("pv_w"));
-    const auto power = number(payload, QStringLiteral("power_w"));
+    const auto pv = read(payload, QStringLiteral("pv_w"));
+    const auto power = read(payload, QStringLiteral("power_w"));
     if (pv && power)
         return std::max(0.0, *pv - *power);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> surplusW(const QJsonObject &payload)
+{
+    return surplusFrom(payload, number);
+}
+
+std::optional<double> numberOrText(const QJsonObject &payload, const QString &key)
+{
+    return json::numberOrNumericText(payload.value(key));
+}
+
+std::optional<double> surplusWOrText(const QJsonObject &payload)
+{
+    return surplusFrom(payload, numberOrText);
 }
 
 QString aiAction(const QJsonObject &payload)

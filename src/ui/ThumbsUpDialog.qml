@@ -2,11 +2,13 @@ import QtQuick
 import Kelvora
 
 // A confirmation that something went through: a thumbs-up, a title, a
-// message and one button that closes it.
+// message and one button that closes it; without the button
+// (`showButton: false`) a click outside or Escape closes it.
 ModalDialog {
     id: dialog
     property string message
     property string buttonLabel: "OK"
+    property bool showButton: true
     signal confirmed()
 
     scale_: Look.scale
@@ -28,6 +30,7 @@ ModalDialog {
     }
     PillButton {
         objectName: "dialogButton"
+        visible: dialog.showButton
         anchors.horizontalCenter: parent.horizontalCenter
         scale_: dialog.scale_
         implicitWidth: 180 * dialog.scale_
