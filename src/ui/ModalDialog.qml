@@ -9,6 +9,7 @@ Popup {
     property string title
     property real scale_: 1
     property bool dismissible: true
+    property real veilOpacity: 0.6
     default property alias content: body.data
 
     parent: Overlay.overlay
@@ -19,7 +20,7 @@ Popup {
     padding: 22 * scale_
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
 
-    Overlay.modal: Rectangle { color: AppColors.alpha(AppColors.black, 0.6) }
+    Overlay.modal: Rectangle { color: AppColors.alpha(AppColors.black, dialog.veilOpacity) }
     background: Rectangle {
         radius: 20 * dialog.scale_
         color: AppColors.alpha(AppColors.ink, 0.94)
