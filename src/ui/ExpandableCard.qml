@@ -34,12 +34,14 @@ GlassCard {
             border.width: header.activeFocus ? 1.5 : 0
             border.color: AppColors.cyanOpacity(0.6)
         }
-        contentItem: Item {
+        Item {
+            id: headerRow
+            anchors.fill: header
             PlainText {
-                anchors.left: parent.left
+                anchors.left: headerRow.left
                 anchors.leftMargin: 8 * card.s
                 anchors.right: arrow.left
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: headerRow.verticalCenter
                 text: card.title
                 color: AppColors.white
                 elide: Text.ElideRight
@@ -48,9 +50,9 @@ GlassCard {
             }
             Icon {
                 id: arrow
-                anchors.right: parent.right
+                anchors.right: headerRow.right
                 anchors.rightMargin: 6 * card.s
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenter: headerRow.verticalCenter
                 name: "chevron_right"
                 size: 22 * card.s
                 // Pointing down when closed, up when open.

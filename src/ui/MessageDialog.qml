@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Kelvora
 
 // A modal note: title, message and an "OK" at the right that closes it.

@@ -64,14 +64,16 @@ ModalDialog {
                 border.color: option.current || (list.activeFocus && list.currentIndex === option.index)
                               ? AppColors.cyanOpacity(0.6) : AppColors.rim
             }
-            contentItem: Item {
+            Item {
+                id: optionBody
+                anchors.fill: option
                 Column {
                     id: texts
-                    anchors.left: parent.left
+                    anchors.left: optionBody.left
                     anchors.leftMargin: 12 * sheet.scale_
                     anchors.right: check.left
                     anchors.rightMargin: 8 * sheet.scale_
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: optionBody.verticalCenter
                     spacing: 3 * sheet.scale_
                     PlainText {
                         width: texts.width
@@ -93,9 +95,9 @@ ModalDialog {
                 Icon {
                     id: check
                     objectName: option.current ? "currentCheck" : ""
-                    anchors.right: parent.right
+                    anchors.right: optionBody.right
                     anchors.rightMargin: 12 * sheet.scale_
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: optionBody.verticalCenter
                     visible: option.current
                     name: "check_circle"
                     size: 20 * sheet.scale_

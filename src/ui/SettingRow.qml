@@ -8,8 +8,8 @@ import Kelvora
 // One line of a settings list: optional icon, the label filling the row,
 // then what trails it (a cyan value, a switch, items given as children) and
 // an optional chevron. Tappable (click, Enter, Space) only when `tappable`.
-// `toggled` comes from the user alone; afterwards the switch follows
-// `checked` again, so the owner decides what it shows.
+// `switchToggled` comes from the user alone; afterwards the switch follows
+// `switchOn` again, so the owner decides what it shows.
 AbstractButton {
     id: row
     property real s: Look.scale
@@ -18,16 +18,16 @@ AbstractButton {
     property string value
     property string valueObjectName
     property bool hasSwitch: false
-    property bool checked: false
+    property bool switchOn: false
     property string switchObjectName
     property bool chevron: false
     property bool tappable: false
     default property alias trailing: extra.data
-    signal toggled(bool checked)
+    signal switchToggled(bool on)
 
     function userToggle(wanted) {
-        row.toggled(wanted)
-        toggle.checked = Qt.binding(() => row.checked)
+        row.switchToggled(wanted)
+        toggle.checked = Qt.binding(() => row.switchOn)
     }
 
     implicitHeight: Math.max(48 * row.s, layout.implicitHeight + 16 * row.s)
@@ -41,11 +41,16 @@ AbstractButton {
         border.width: row.activeFocus ? 1.5 : 0
         border.color: AppColors.cyanOpacity(0.6)
     }
-    contentItem: RowLayout {
+    RowLayout {
         id: layout
+        anchors.fill: parent
+        anchors.leftMargin: 8 * row.s
+        anchors.rightMargin: 8 * row.s
         spacing: 10 * row.s
         Icon {
             visible: row.iconName.length > 0
+            Layout.preferredWidth: 20 * row.s
+            Layout.preferredHeight: 20 * row.s
             name: row.iconName
             size: 20 * row.s
             color: AppColors.cyan
@@ -78,7 +83,7 @@ AbstractButton {
             id: toggle
             objectName: row.switchObjectName
             visible: row.hasSwitch
-            checked: row.checked
+            checked: row.switchOn
             focusPolicy: Qt.StrongFocus
             Material.accent: AppColors.cyan
             onToggled: row.userToggle(toggle.checked)
@@ -87,6 +92,8 @@ AbstractButton {
         }
         Icon {
             visible: row.chevron
+            Layout.preferredWidth: 20 * row.s
+            Layout.preferredHeight: 20 * row.s
             name: "chevron_right"
             size: 20 * row.s
             opacity: 0.7

@@ -126,8 +126,8 @@ Item {
                         hasSwitch: true
                         switchObjectName: "offlineSwitch"
                         label: settings.view.offlineLabel
-                        checked: settings.view.offlineMode
-                        onToggled: (value) => settings.setOfflineMode(value)
+                        switchOn: settings.view.offlineMode
+                        onSwitchToggled: (value) => settings.setOfflineMode(value)
                     }
                     DividerLine { width: mainRows.width; s: screen.s }
                     SettingRow {
@@ -196,8 +196,8 @@ Item {
                     hasSwitch: true
                     switchObjectName: "aiSwitch"
                     label: settings.view.aiLabel
-                    checked: settings.view.aiEnabled
-                    onToggled: (value) => settings.setAiEnabled(value)
+                    switchOn: settings.view.aiEnabled
+                    onSwitchToggled: (value) => settings.setAiEnabled(value)
                 }
                 DividerLine { width: aiCard.width - 2 * aiCard.padding; s: screen.s; indented: true }
                 StackedRow {
@@ -277,8 +277,8 @@ Item {
                     hasSwitch: true
                     switchObjectName: "rawPayloadSwitch"
                     label: settings.view.rawPayloadLabel
-                    checked: true
-                    onToggled: settings.rawPayloadToggled()
+                    switchOn: true
+                    onSwitchToggled: settings.rawPayloadToggled()
                 }
                 DividerLine {
                     visible: settings.view.advancedMode
@@ -293,8 +293,8 @@ Item {
                     hasSwitch: true
                     switchObjectName: "simulateLatencySwitch"
                     label: settings.view.simulateLatencyLabel
-                    checked: false
-                    onToggled: settings.simulateLatencyToggled()
+                    switchOn: false
+                    onSwitchToggled: settings.simulateLatencyToggled()
                 }
             }
 
@@ -361,8 +361,11 @@ Item {
             border.width: stacked.activeFocus ? 1.5 : 0
             border.color: AppColors.cyanOpacity(0.6)
         }
-        contentItem: Column {
+        Column {
             id: stackedColumn
+            anchors.fill: parent
+            anchors.topMargin: 8 * screen.s
+            anchors.rightMargin: 8 * screen.s
             spacing: 8 * screen.s
             PlainText {
                 width: stackedColumn.width
