@@ -13,6 +13,12 @@ FocusScope {
     property var childRoute: ({})
     readonly property string location: Router.location
 
+    Shortcut {
+        sequences: ["Ctrl+,"]
+        autoRepeat: false
+        onActivated: Router.go("/settings")
+    }
+
     Backdrop {
         id: backdrop
         anchors.fill: parent
