@@ -63,7 +63,7 @@ class TestInverterSetupScreen : public QObject
     // Refresh by F5 and wait for the answer.
     void refreshWith(const QString &discovery)
     {
-        setSwitch("discovery", discovery);
+        setSwitch("discovery", "KV-HUB-0001=" + discovery);
         const int before = m_discoveryLoads;
         m_ui->pressKey(Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(m_discoveryLoads > before, 10000);
@@ -92,11 +92,19 @@ private slots:
 
         m_ui = std::make_unique<QmlHarness>(AppEnv{base, kAppKey});
         m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{60s, 60s});
-        // The first summary comes late, to see the page before it.
-        QString error;
-        QVERIFY(m_backend->applySwitch("delay", "/v1/app/devices/*/summary=1500", &error));
-        router()->go(QStringLiteral("/inverter-setup?device_id=KV-HUB-0001"));
+        router()->go(QStringLiteral("/home"));
         QVERIFY(m_ui->loadRoot(QSize(1100, 900)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_ui->scope().read(selectedDeviceIdProvider), std::optional<QString>("KV-HUB-0001"),
+                                  10000);
+        QTRY_VERIFY(settled());
+        // The hub is chosen again once the page is open, and its first
+        // summary comes late, to see the page before it.
+        m_ui->scope().controller(selectedDeviceProvider)->clear();
+        router()->go(QStringLiteral("/inverter-setup?device_id=KV-HUB-0001"));
+        QTRY_VERIFY(settled());
+        QString error;
+        QVERIFY(m_backend->applySwitch("delay", "/v1/app/devices/*/summary=2500", &error));
+        m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");
     }
     void cleanupTestCase()
     {
@@ -183,7 +191,7 @@ private slots:
     // A failed refresh keeps the found sources under the error.
     void failedRefresh()
     {
-        setSwitch("discovery", "candidates");
+        setSwitch("discovery", "KV-HUB-0001=candidates");
         QString error;
         QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/source-discovery=503", &error));
         const int before = m_discoveryLoads;

@@ -304,49 +304,47 @@ FocusScope {
             border.width: option.activeFocus ? 2 : 1
             border.color: option.selected ? AppColors.cyanOpacity(0.85) : AppColors.rim
         }
-        contentItem: Item {
-            Rectangle {
-                id: mark
-                objectName: "optionMark"
-                x: 12 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                width: 22 * screen.s
-                height: 22 * screen.s
-                radius: mark.width / 2
-                color: option.selected ? AppColors.cyan : "transparent"
-                border.width: option.selected ? 0 : 1.5
-                border.color: AppColors.textDim
-                Icon {
-                    anchors.centerIn: mark
-                    visible: option.selected
-                    name: "check_cyan"
-                    size: 16 * screen.s
-                    color: AppColors.ink
-                }
+        Rectangle {
+            id: mark
+            objectName: "optionMark"
+            x: 12 * screen.s
+            anchors.verticalCenter: option.verticalCenter
+            width: 22 * screen.s
+            height: 22 * screen.s
+            radius: mark.width / 2
+            color: option.selected ? AppColors.cyan : "transparent"
+            border.width: option.selected ? 0 : 1.5
+            border.color: AppColors.textDim
+            Icon {
+                anchors.centerIn: mark
+                visible: option.selected
+                name: "check_cyan"
+                size: 16 * screen.s
+                color: AppColors.ink
             }
-            Column {
-                id: optionText
-                anchors.verticalCenter: parent.verticalCenter
-                x: mark.x + mark.width + 12 * screen.s
-                width: parent.width - optionText.x - 12 * screen.s
-                spacing: 2 * screen.s
-                PlainText {
-                    objectName: "optionTitle"
-                    width: optionText.width
-                    elide: Text.ElideRight
-                    text: option.title
-                    color: AppColors.white
-                    font.pixelSize: 15 * screen.s
-                    font.weight: Font.DemiBold
-                }
-                PlainText {
-                    objectName: "optionSubtitle"
-                    width: optionText.width
-                    wrapMode: Text.Wrap
-                    text: option.subtitle
-                    color: AppColors.textDim
-                    font.pixelSize: 13 * screen.s
-                }
+        }
+        Column {
+            id: optionText
+            anchors.verticalCenter: option.verticalCenter
+            x: mark.x + mark.width + 12 * screen.s
+            width: option.width - optionText.x - 12 * screen.s
+            spacing: 2 * screen.s
+            PlainText {
+                objectName: "optionTitle"
+                width: optionText.width
+                elide: Text.ElideRight
+                text: option.title
+                color: AppColors.white
+                font.pixelSize: 15 * screen.s
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                objectName: "optionSubtitle"
+                width: optionText.width
+                wrapMode: Text.Wrap
+                text: option.subtitle
+                color: AppColors.textDim
+                font.pixelSize: 13 * screen.s
             }
         }
     }
