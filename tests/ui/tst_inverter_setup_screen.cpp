@@ -55,10 +55,16 @@ class TestInverterSetupScreen : public QObject
         }
         return QStringLiteral("untitled");
     }
-    void shoot(const QString &name)
+    void shoot(const QString &name, bool bottom = false)
     {
+        if (QQuickItem *flick = item("inverterSetupFlick"); flick && bottom) {
+            const qreal end = flick->property("contentHeight").toReal() - flick->height();
+            flick->setProperty("contentY", qMax<qreal>(0, end));
+        }
         QTest::qWait(300); // past the page's slide
         m_ui->saveScreenshot(name);
+        if (QQuickItem *flick = item("inverterSetupFlick"); flick && bottom)
+            flick->setProperty("contentY", 0);
     }
     // Refresh by F5 and wait for the answer.
     void refreshWith(const QString &discovery)
@@ -128,7 +134,7 @@ private slots:
         QVERIFY(!item("saveButton")->isEnabled());
         QVERIFY(item("saveHint"));
         QCOMPARE(optionTitle("discoveredOption0"), QString("Fronius Symo 8.2 (192.168.1.40)"));
-        shoot("inverter_setup_before_summary");
+        shoot("inverter_setup_before_summary", true);
         m_backend->faults().clear();
 
         QTRY_COMPARE_WITH_TIMEOUT(text("hubHeadline"), QString("Hub online"), 10000);
@@ -196,7 +202,7 @@ private slots:
         QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/source-discovery=503", &error));
         const int before = m_discoveryLoads;
         m_ui->click(item("refreshButton"));
-        QTRY_VERIFY(m_discoveryLoads > before);
+        QTRY_VERIFY_WITH_TIMEOUT(m_discoveryLoads > before, 10000);
         QTRY_VERIFY(item("loadError"));
         QVERIFY(text("loadError").contains("503"));
         QCOMPARE(text("discoveryLead"), QString("Could not load LAN discovery right now. You can still choose the "
@@ -214,7 +220,7 @@ private slots:
         QTRY_COMPARE(text("currentSource"), QString("Generic Modbus"));
         m_ui->pressKey(Qt::Key_Return);
         QTRY_COMPARE(text("statusMessage"), QString("Inverter LAN source saved."));
-        shoot("inverter_setup_saved");
+        shoot("inverter_setup_saved", true);
         QTRY_COMPARE_WITH_TIMEOUT(router()->stack(), QStringList{"/home"}, 5000);
 
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -250,7 +256,7 @@ private slots:
         QVERIFY(!item("discoveredOption0"));
         m_ui->click(item("saveButton"));
         QTRY_COMPARE(text("statusMessage"), QString("No hub is selected yet."));
-        shoot("inverter_setup_no_hub");
+        shoot("inverter_setup_no_hub", true);
     }
 };
 

@@ -315,12 +315,13 @@ FocusScope {
             color: option.selected ? AppColors.cyan : "transparent"
             border.width: option.selected ? 0 : 1.5
             border.color: AppColors.textDim
-            Icon {
+            PlainText {
                 anchors.centerIn: mark
                 visible: option.selected
-                name: "check_cyan"
-                size: 16 * screen.s
+                text: "\u2713"
                 color: AppColors.ink
+                font.pixelSize: 15 * screen.s
+                font.weight: Font.Black
             }
         }
         Column {
