@@ -42,6 +42,7 @@ class AppColors : public QObject
     Q_PROPERTY(QColor fieldError MEMBER fieldError CONSTANT)
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
     Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
+    Q_PROPERTY(QColor caution MEMBER caution CONSTANT)
     Q_PROPERTY(QColor cyan MEMBER cyan CONSTANT)
     Q_PROPERTY(QColor cyan2 MEMBER cyan2 CONSTANT)
     Q_PROPERTY(QColor seed MEMBER seed CONSTANT)
@@ -69,6 +70,7 @@ public:
     static constexpr QRgb kFieldError = 0xFFFF7B7B; // error line under a field or form
     static constexpr QRgb kSuccess = 0xFF4DFFB5;    // saved, ready, online, fast
     static constexpr QRgb kWarning = 0xFFFFB24A;    // slower than it should be, needs an eye
+    static constexpr QRgb kCaution = 0xFFFFC46B;    // not done yet; the user can try again
     static constexpr QRgb kCyan = 0xFF21D4FF;
     static constexpr QRgb kCyan2 = 0xFF7EF6FF;
     static constexpr QRgb kSeed = 0xFF7C4DFF;
@@ -87,6 +89,7 @@ public:
     const QColor fieldError{kFieldError};
     const QColor success{kSuccess};
     const QColor warning{kWarning};
+    const QColor caution{kCaution};
     const QColor cyan{kCyan};
     const QColor cyan2{kCyan2};
     const QColor seed{kSeed};

@@ -16,6 +16,14 @@ std::optional<bool> flag(const QJsonObject &object, const QString &key)
     return std::nullopt;
 }
 
+std::optional<QString> trimmedText(const QJsonValue &value)
+{
+    const std::optional<QString> text = json::textOrNone(value);
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return text->trimmed();
+}
+
 std::optional<QDateTime> parsed(const std::optional<QString> &text)
 {
     return text ? json::parseIsoDateTime(*text) : std::nullopt;
@@ -93,6 +101,16 @@ QJsonObject profile(const DeviceSummary &summary)
 QJsonObject connectorConfig(const DeviceSummary &summary)
 {
     return json::objectOrNone(profile(summary).value(QStringLiteral("connector_config"))).value_or(QJsonObject());
+}
+
+std::optional<QString> connectorType(const DeviceSummary &summary)
+{
+    return trimmedText(profile(summary).value(QStringLiteral("connector_type")));
+}
+
+std::optional<QString> sourceConnectorType(const DeviceSummary &summary)
+{
+    return trimmedText(connectorConfig(summary).value(QStringLiteral("source_connector_type")));
 }
 
 QJsonValue events24h(const DeviceSummary &summary)

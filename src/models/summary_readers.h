@@ -43,6 +43,12 @@ std::optional<QDateTime> sampleOrLastSeen(const DeviceSummary &summary);
 QJsonObject profile(const DeviceSummary &summary);
 // "connector_config" of the profile when it is an object, else an empty object.
 QJsonObject connectorConfig(const DeviceSummary &summary);
+// "connector_type" of the profile as text, trimmed; none when absent, null
+// or blank (also when the summary has no profile).
+std::optional<QString> connectorType(const DeviceSummary &summary);
+// "source_connector_type" of the profile's connector config as text,
+// trimmed; none when absent, null or blank.
+std::optional<QString> sourceConnectorType(const DeviceSummary &summary);
 // "kpis"."events_24h" exactly as sent (undefined when absent).
 QJsonValue events24h(const DeviceSummary &summary);
 

@@ -160,6 +160,36 @@ private slots:
         QCOMPARE(summary::connectorConfig(s), connectorConfig);
     }
 
+    // The stored connector names, as text and trimmed; blank counts as none.
+    void connectorNames_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<QString>>("connectorType");
+        QTest::addColumn<std::optional<QString>>("sourceType");
+        using Opt = std::optional<QString>;
+        QTest::newRow("both, with blanks")
+            << QByteArray(R"({"profile": {"connector_type": " Bluetooth \u0028Universal\u0029 ",
+                             "connector_config": {"source_connector_type": " SMA "}}})")
+            << Opt("Bluetooth (Universal)") << Opt("SMA");
+        QTest::newRow("no profile") << QByteArray("{}") << Opt() << Opt();
+        QTest::newRow("null and blank")
+            << QByteArray(R"({"profile": {"connector_type": null,
+                             "connector_config": {"source_connector_type": "  "}}})")
+            << Opt() << Opt();
+        QTest::newRow("numbers as text, config not an object")
+            << QByteArray(R"({"profile": {"connector_type": 7, "connector_config": "sma"}})") << Opt("7")
+            << Opt();
+    }
+    void connectorNames()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<QString>, connectorType);
+        QFETCH(std::optional<QString>, sourceType);
+        const DeviceSummary s = fromJson(json);
+        QCOMPARE(summary::connectorType(s), connectorType);
+        QCOMPARE(summary::sourceConnectorType(s), sourceType);
+    }
+
     void events24h()
     {
         QCOMPARE(summary::events24h(fromJson(R"({"kpis": {"events_24h": 7}})")), QJsonValue(7));
