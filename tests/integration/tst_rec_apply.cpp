@@ -171,10 +171,12 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(requestsTo("/summary"), summaries);
 
+        // (The network layer itself may resend a request its connection dropped.)
+        const int sent = requestsTo("/control");
         m_controlAnswer = ScriptedResponse::json(200, QJsonObject{});
         page->apply();
         QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1, 10000);
-        QCOMPARE(requestsTo("/control"), 2);
+        QCOMPARE(requestsTo("/control"), sent + 1);
         QCOMPARE(toasts.size(), 1);
     }
 

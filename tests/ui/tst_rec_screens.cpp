@@ -175,6 +175,7 @@ private slots:
             m_ui->pressKey(Qt::Key_Return, Qt::ControlModifier);
         else
             m_ui->click(item("recApplyButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_controls, controls + 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(item("toastText"), 10000);
         QVERIFY2(text("toastText").startsWith("Control failed: ") && text("toastText").contains("503"),
                  qPrintable(text("toastText")));
