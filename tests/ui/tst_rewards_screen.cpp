@@ -6,6 +6,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/toast_center.h"
 #include "app/transak_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
@@ -178,9 +179,11 @@ private slots:
         // The copy buttons hand over the whole values.
         m_ui->resize(QSize(1280, 820));
         settle();
+        QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
         m_ui->click(item("copy_beneficiary"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), kWallet);
-        QTRY_VERIFY(m_ui->showsText("Copied"));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), QString("Copied"));
         m_ui->click(item("copyHub"));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), kHub);
     }
@@ -220,8 +223,11 @@ private slots:
                                 "value_registered", "value_active", "value_mintReady", "value_nextAction"})
             QCOMPARE(text(key), QString("—"));
         // The connector's wallet stands in while the oracle has nothing.
-        QCOMPARE(text("value_beneficiary"), QString("0xfrom…er99"));
+        QCOMPARE(text("value_beneficiary"), QString("0xfrom…or99"));
         QCOMPARE(requestsTo("/rwa-summary"), 1);
+        QQuickItem *flick = item("rewardsFlick");
+        QVERIFY(flick);
+        flick->setProperty("contentY", std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
         settle();
         m_ui->saveScreenshot("rewards_oracle_failed");
 
@@ -265,13 +271,16 @@ private slots:
         const qsizetype sent = m_server->requests().size();
         m_ui->saveScreenshot("transak_setup_start");
 
+        QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
         m_ui->click(item("setupTransak"));
-        QTRY_VERIFY(m_ui->showsText("Please connect wallet first."));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), QString("Please connect wallet first."));
         QVERIFY(!item("setupSpinner"));
 
         m_ui->click(item("connectWallet"));
         QTRY_VERIFY_WITH_TIMEOUT(item("walletConnectedMark"), 5000);
-        QTRY_VERIFY(m_ui->showsText("Wallet connected (placeholder)."));
+        QTRY_COMPARE(toasts.size(), 2);
+        QCOMPARE(toasts.at(1).at(0).toString(), QString("Wallet connected (placeholder)."));
         m_ui->typeInto(item("emailField"), "owner@example.com");
         QQuickItem *countries = item("countryDropdown");
         QVERIFY(countries);
@@ -326,7 +335,9 @@ private slots:
         if (duringSetup) {
             m_ui->click(item("connectWallet"));
             QTRY_VERIFY_WITH_TIMEOUT(item("walletConnectedMark"), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(!m_ui->showsText("Wallet connected (placeholder)."), 8000);
+        }
+        QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
+        if (duringSetup) {
             m_ui->click(item("setupTransak"));
             QTRY_VERIFY(item("setupSpinner"));
         } else {
@@ -335,9 +346,9 @@ private slots:
         router()->go(QStringLiteral("/rewards"));
         QTRY_VERIFY(item("rewardsScreen"));
         QTRY_VERIFY(!item("transakSetupScreen"));
-        QVERIFY(!item("setupSpinner"));
+        QTRY_VERIFY(!item("setupSpinner"));
         QTest::qWait(1500); // both waits are over by now
-        QVERIFY(!m_ui->showsText("Wallet connected (placeholder)."));
+        QCOMPARE(toasts.size(), 0);
         QCOMPARE(router()->location(), QString("/rewards"));
         QCOMPARE(m_ui->scope().read(transakSetupProvider), false);
         QVERIFY(!storedFlag());

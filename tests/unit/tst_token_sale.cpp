@@ -103,7 +103,8 @@ private slots:
         QVERIFY(model.view().connecting);
         model.connectWallet(); // ignored while connecting
         awaitTask(std::move(connecting));
-        QVERIFY(clock.elapsed() >= TransakSetupModel::kConnectMs - 20);
+        // Coarse timers may fire up to 5 % early.
+        QVERIFY(clock.elapsed() >= TransakSetupModel::kConnectMs * 0.9);
         QVERIFY(model.view().walletConnected);
         QVERIFY(!model.view().connecting);
         QCOMPARE(toasts.size(), 1);

@@ -210,7 +210,7 @@ Item {
             PlainText {
                 id: lineValue
                 objectName: "value_" + line.key
-                width: Math.min(implicitWidth, valueRow.width - (line.copyText.length > 0 ? 30 * screen.s : 0))
+                width: valueRow.width - (line.copyText.length > 0 ? 30 * screen.s : 0)
                 text: line.value
                 color: AppColors.alpha(AppColors.white, 0.92)
                 horizontalAlignment: Text.AlignRight

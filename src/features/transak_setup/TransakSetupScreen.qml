@@ -209,7 +209,7 @@ Item {
         scale_: screen.s
         dismissible: false
         width: 140 * screen.s
-        visible: setup.view.settingUp
+        visible: setup.view.settingUp && screen.visible
         Spinner {
             objectName: "setupSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
