@@ -107,6 +107,27 @@ private slots:
         QCOMPARE(display::shortHex(text), expected);
     }
 
+    void shortAddr_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << std::optional<QString>() << "—";
+        QTest::newRow("empty") << std::optional<QString>("") << "—";
+        QTest::newRow("spaces only") << std::optional<QString>("   ") << "—";
+        QTest::newRow("short, trimmed") << std::optional<QString>("  0xabc \t") << "0xabc";
+        QTest::newRow("12 characters whole") << std::optional<QString>("0x1234567890") << "0x1234567890";
+        QTest::newRow("12 once trimmed") << std::optional<QString>(" 0x1234567890 ") << "0x1234567890";
+        QTest::newRow("13 characters cut") << std::optional<QString>("0x1234567890a") << "0x1234…890a";
+        QTest::newRow("address") << std::optional<QString>("0xAbCdEf0123456789aBcDeF0123456789abcdef01")
+                                 << "0xAbCd…ef01";
+    }
+    void shortAddr()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(QString, expected);
+        QCOMPARE(display::shortAddr(text), expected);
+    }
+
     void fmtKwh_data()
     {
         QTest::addColumn<OptNum>("kwh");

@@ -72,6 +72,16 @@ QString shortHex(const QString &text)
     return text.left(6) + QStringLiteral("...") + text.right(4);
 }
 
+QString shortAddr(const std::optional<QString> &text)
+{
+    const QString trimmed = text.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("—");
+    if (trimmed.size() <= 12)
+        return trimmed;
+    return trimmed.left(6) + QChar(0x2026) + trimmed.right(4);
+}
+
 QString consentWord(std::optional<bool> allowed)
 {
     if (!allowed)

@@ -41,6 +41,9 @@ QString fmtW(std::optional<double> watts);
 QString fmtKwh(std::optional<double> kwh);
 // Texts of 13 characters or more as "abcdef...wxyz"; shorter ones whole.
 QString shortHex(const QString &text);
+// An address or id as a row shows it: none or blank reads "—"; otherwise
+// trimmed, and 13 characters or more as "abcdef…wxyz".
+QString shortAddr(const std::optional<QString> &text);
 
 // A three-valued consent: "Granted", "Denied", "—".
 QString consentWord(std::optional<bool> allowed);
