@@ -146,9 +146,10 @@ private slots:
         QTRY_VERIFY(!item("dialogMessage"));
 
         // The backend took the request; the hub picks it up at its next report.
-        QTRY_COMPARE_WITH_TIMEOUT(summary::control(*hubSummary()).value("command_status").toString(),
-                                  QString("pending"), 10000);
-        QCOMPARE(summary::control(*hubSummary()).value("intent").toString(), QString("store"));
+        // Waited for by its intent: the mode change before it is pending too.
+        QTRY_COMPARE_WITH_TIMEOUT(summary::control(*hubSummary()).value("intent").toString(), QString("store"),
+                                  10000);
+        QCOMPARE(summary::control(*hubSummary()).value("command_status").toString(), QString("pending"));
         QCOMPARE(summary::control(*hubSummary()).value("source").toString(), QString("mobile_app"));
         QCOMPARE(text("commandText"), QString("pending"));
         m_now = m_now.addSecs(10);
