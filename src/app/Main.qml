@@ -10,7 +10,8 @@ ApplicationWindow {
     objectName: "rootWindow"
     width: 1280
     height: 820
-    minimumWidth: 720
+    // Narrow enough that the scale (width / 390 within 0.85..1.2) can go below its top.
+    minimumWidth: 360
     minimumHeight: 560
     visible: true
     title: "Kelvora Desktop"

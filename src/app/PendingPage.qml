@@ -9,7 +9,7 @@ Item {
         objectName: "pendingPath"
         anchors.centerIn: parent
         text: parent.routePath
-        color: "white"
+        color: AppColors.white
         font.pixelSize: 22
     }
 }

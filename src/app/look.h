@@ -41,6 +41,8 @@ class AppColors : public QObject
     Q_PROPERTY(QColor failure MEMBER failure CONSTANT)
     Q_PROPERTY(QColor fieldError MEMBER fieldError CONSTANT)
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
+    Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
+    Q_PROPERTY(QColor caution MEMBER caution CONSTANT)
     Q_PROPERTY(QColor cyan MEMBER cyan CONSTANT)
     Q_PROPERTY(QColor cyan2 MEMBER cyan2 CONSTANT)
     Q_PROPERTY(QColor seed MEMBER seed CONSTANT)
@@ -54,6 +56,11 @@ class AppColors : public QObject
     Q_PROPERTY(QColor hint MEMBER hint CONSTANT)
     Q_PROPERTY(QColor glass MEMBER glass CONSTANT)
     Q_PROPERTY(QColor rim MEMBER rim CONSTANT)
+    Q_PROPERTY(QColor inkForm MEMBER inkForm CONSTANT)
+    Q_PROPERTY(QColor inkPanel MEMBER inkPanel CONSTANT)
+    Q_PROPERTY(QColor veilTop MEMBER veilTop CONSTANT)
+    Q_PROPERTY(QColor veilMiddle MEMBER veilMiddle CONSTANT)
+    Q_PROPERTY(QColor veilBottom MEMBER veilBottom CONSTANT)
 
 public:
     using QObject::QObject;
@@ -62,6 +69,8 @@ public:
     static constexpr QRgb kFailure = 0xFFFF5C5C;    // failure, refusal or absence
     static constexpr QRgb kFieldError = 0xFFFF7B7B; // error line under a field or form
     static constexpr QRgb kSuccess = 0xFF4DFFB5;    // saved, ready, online, fast
+    static constexpr QRgb kWarning = 0xFFFFB24A;    // slower than it should be, needs an eye
+    static constexpr QRgb kCaution = 0xFFFFC46B;    // not done yet; the user can try again
     static constexpr QRgb kCyan = 0xFF21D4FF;
     static constexpr QRgb kCyan2 = 0xFF7EF6FF;
     static constexpr QRgb kSeed = 0xFF7C4DFF;
@@ -79,6 +88,8 @@ public:
     const QColor failure{kFailure};
     const QColor fieldError{kFieldError};
     const QColor success{kSuccess};
+    const QColor warning{kWarning};
+    const QColor caution{kCaution};
     const QColor cyan{kCyan};
     const QColor cyan2{kCyan2};
     const QColor seed{kSeed};
@@ -94,4 +105,10 @@ public:
     const QColor hint{alpha(Qt::white, 0.35)};               // placeholder text
     const QColor glass{alpha(Qt::white, 0.06)};              // card fill
     const QColor rim{alpha(Qt::white, 0.12)};                // card border
+    const QColor inkForm{QColor::fromRgbF(0.03f, 0.06f, 0.1f)};   // form cards over the photo
+    const QColor inkPanel{QColor::fromRgbF(0.02f, 0.05f, 0.09f)}; // the shell's page panel
+    // The veil darkening the sign-in photo, top-left to bottom-right.
+    const QColor veilTop{QColor::fromRgbF(0.0f, 0.02f, 0.05f)};
+    const QColor veilMiddle{QColor::fromRgbF(0.01f, 0.04f, 0.08f)};
+    const QColor veilBottom{QColor::fromRgbF(0.0f, 0.01f, 0.03f)};
 };

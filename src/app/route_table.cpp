@@ -20,6 +20,7 @@ QVariantMap placeholder(const char *title, const char *message)
 QList<RouteEntry> buildTable()
 {
     const QString mobile = QStringLiteral("features/placeholder/MobilePlaceholderScreen.qml");
+    const QString recDetails = QStringLiteral("features/rec_details/RecDetailsScreen.qml");
     return {
         {"/splash", "SplashScreen", "features/account/SplashScreen.qml", false, {}},
         {"/signin", "SignInScreen", "features/account/SignInScreen.qml", false, {}},
@@ -40,9 +41,9 @@ QList<RouteEntry> buildTable()
         {"/change-consent", "ChangeConsentScreen", "features/consent/ChangeConsentScreen.qml", false, {}},
         {"/ai-recommendations", "AiRecommendationsScreen",
          "features/ai_recommendations/AiRecommendationsScreen.qml", false, {}},
-        {"/rec/sell", "RecSellDetailsScreen", "features/recommendations/RecSellDetailsScreen.qml", false, {}},
-        {"/rec/store", "RecStoreDetailsScreen", "features/recommendations/RecStoreDetailsScreen.qml", false, {}},
-        {"/rec/shift", "RecShiftDetailsScreen", "features/recommendations/RecShiftDetailsScreen.qml", false, {}},
+        {"/rec/sell", "RecSellDetailsScreen", recDetails, false, {{"kind", "sell"}}},
+        {"/rec/store", "RecStoreDetailsScreen", recDetails, false, {{"kind", "store"}}},
+        {"/rec/shift", "RecShiftDetailsScreen", recDetails, false, {{"kind", "shift"}}},
         {"/connector-setup", "MobilePlaceholderScreen", mobile, false,
          placeholder("Pair New Hub",
                      "Use the mobile app for QR, Bluetooth, and Wi-Fi onboarding. Desktop keeps this entry point "

@@ -22,5 +22,7 @@ signals:
     void shown(const QString &text);
 
 private:
-    using QObject::QObject;
+    // Not default-constructible from outside: QML would otherwise build its
+    // own instance instead of calling create(), and no toast would show.
+    explicit ToastCenter(QObject *parent = nullptr) : QObject(parent) { }
 };

@@ -16,6 +16,14 @@ std::optional<bool> flag(const QJsonObject &object, const QString &key)
     return std::nullopt;
 }
 
+std::optional<QString> trimmedText(const QJsonValue &value)
+{
+    const std::optional<QString> text = json::textOrNone(value);
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return text->trimmed();
+}
+
 std::optional<QDateTime> parsed(const std::optional<QString> &text)
 {
     return text ? json::parseIsoDateTime(*text) : std::nullopt;
@@ -65,6 +73,26 @@ QJsonObject control(const DeviceSummary &summary)
     return summary.control.value_or(QJsonObject());
 }
 
+std::optional<bool> controlAuto(const DeviceSummary &summary)
+{
+    const QJsonObject map = control(summary);
+    if (const auto on = flag(map, QStringLiteral("auto")))
+        return on;
+    const QJsonValue mode = map.value(QStringLiteral("mode"));
+    if (mode == QJsonValue(QStringLiteral("auto")))
+        return true;
+    if (mode == QJsonValue(QStringLiteral("manual")))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> sampleOrLastSeen(const DeviceSummary &summary)
+{
+    if (const auto sample = sampleTime(summary))
+        return sample;
+    return lastSeen(summary);
+}
+
 QJsonObject profile(const DeviceSummary &summary)
 {
     return summary.profile.value_or(QJsonObject());
@@ -73,6 +101,16 @@ QJsonObject profile(const DeviceSummary &summary)
 QJsonObject connectorConfig(const DeviceSummary &summary)
 {
     return json::objectOrNone(profile(summary).value(QStringLiteral("connector_config"))).value_or(QJsonObject());
+}
+
+std::optional<QString> connectorType(const DeviceSummary &summary)
+{
+    return trimmedText(profile(summary).value(QStringLiteral("connector_type")));
+}
+
+std::optional<QString> sourceConnectorType(const DeviceSummary &summary)
+{
+    return trimmedText(connectorConfig(summary).value(QStringLiteral("source_connector_type")));
 }
 
 QJsonValue events24h(const DeviceSummary &summary)
@@ -85,15 +123,36 @@ std::optional<double> number(const QJsonObject &payload, const QString &key)
     return json::numberOrNone(payload.value(key));
 }
 
-std::optional<double> surplusW(const QJsonObject &payload)
+namespace {
+
+using Reader = std::optional<double> (*)(const QJsonObject &, const QString &);
+
+std::optional<double> surplusFrom(const QJsonObject &payload, Reader read)
 {
-    if (const auto exportW = number(payload, QStringLiteral("export_w")))
+    if (const auto exportW = read(payload, QStringLiteral("export_w")))
         return exportW;
-    const auto pv = number(payload, QStringLiteral("pv_w"));
-    const auto power = number(payload, QStringLiteral("power_w"));
+    const auto pv = read(payload, QStringLiteral("pv_w"));
+    const auto power = read(payload, QStringLiteral("power_w"));
     if (pv && power)
         return std::max(0.0, *pv - *power);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> surplusW(const QJsonObject &payload)
+{
+    return surplusFrom(payload, number);
+}
+
+std::optional<double> numberOrText(const QJsonObject &payload, const QString &key)
+{
+    return json::numberOrNumericText(payload.value(key));
+}
+
+std::optional<double> surplusWOrText(const QJsonObject &payload)
+{
+    return surplusFrom(payload, numberOrText);
 }
 
 QString aiAction(const QJsonObject &payload)

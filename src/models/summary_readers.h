@@ -34,10 +34,21 @@ QJsonObject payload(const DeviceSummary &summary);
 std::optional<QDateTime> sampleTime(const DeviceSummary &summary);
 // "control", or an empty object when the summary has none.
 QJsonObject control(const DeviceSummary &summary);
+// The hub's own mode from "control": its "auto" when a JSON boolean, else
+// true for a "mode" of "auto" and false for "manual"; none otherwise.
+std::optional<bool> controlAuto(const DeviceSummary &summary);
+// "ts" of "latest" when it parses, else "last_seen_ts".
+std::optional<QDateTime> sampleOrLastSeen(const DeviceSummary &summary);
 // "profile", or an empty object when the summary has none.
 QJsonObject profile(const DeviceSummary &summary);
 // "connector_config" of the profile when it is an object, else an empty object.
 QJsonObject connectorConfig(const DeviceSummary &summary);
+// "connector_type" of the profile as text, trimmed; none when absent, null
+// or blank (also when the summary has no profile).
+std::optional<QString> connectorType(const DeviceSummary &summary);
+// "source_connector_type" of the profile's connector config as text,
+// trimmed; none when absent, null or blank.
+std::optional<QString> sourceConnectorType(const DeviceSummary &summary);
 // "kpis"."events_24h" exactly as sent (undefined when absent).
 QJsonValue events24h(const DeviceSummary &summary);
 
@@ -48,6 +59,10 @@ std::optional<double> number(const QJsonObject &payload, const QString &key);
 // "export_w" when a number; else PV minus power raised to 0 when both are
 // numbers; else none.
 std::optional<double> surplusW(const QJsonObject &payload);
+// Lenient forms, for screens that also take numeric text ("1500").
+std::optional<double> numberOrText(const QJsonObject &payload, const QString &key);
+// surplusW over numberOrText.
+std::optional<double> surplusWOrText(const QJsonObject &payload);
 // "ai_action_effective" when non-empty text, else "ai_action" when text, else "".
 QString aiAction(const QJsonObject &payload);
 

@@ -8,6 +8,8 @@ ToolButton {
     id: back
     property real s: Look.scale
     property string tip: "Back"
+    property string iconName: "arrow_back"
+    property real iconSize: 22 * back.s
 
     implicitWidth: 44 * back.s
     implicitHeight: 44 * back.s
@@ -17,7 +19,7 @@ ToolButton {
     Keys.onEnterPressed: back.clicked()
     ToolTip.visible: back.hovered
     ToolTip.text: back.tip
-    contentItem: Icon { name: "arrow_back"; size: 22 * back.s }
+    contentItem: Icon { name: back.iconName; size: back.iconSize }
     background: Rectangle {
         radius: width / 2
         color: back.hovered ? AppColors.glass : "transparent"

@@ -13,6 +13,10 @@ GlassCard {
     property string subtitle
     property bool checked: false
     property string switchObjectName
+    property string titleObjectName
+    property string subtitleObjectName
+    property color titleColor: AppColors.white
+    property real titleSize: 15 * row.s
     signal toggled(bool checked)
 
     // The owner decides what is shown: after a user's toggle the switch
@@ -33,14 +37,16 @@ GlassCard {
             Layout.fillWidth: true
             spacing: 2 * row.s
             PlainText {
+                objectName: row.titleObjectName
                 Layout.fillWidth: true
                 text: row.title
-                color: AppColors.white
+                color: row.titleColor
                 wrapMode: Text.Wrap
-                font.pixelSize: 15 * row.s
+                font.pixelSize: row.titleSize
                 font.weight: Font.DemiBold
             }
             PlainText {
+                objectName: row.subtitleObjectName
                 Layout.fillWidth: true
                 visible: row.subtitle.length > 0
                 text: row.subtitle

@@ -33,14 +33,20 @@ FocusScope {
     readonly property color rimColor: field.hasError ? AppColors.fieldError
                                       : input.activeFocus ? AppColors.cyan : AppColors.alpha(AppColors.white, 0.14)
 
-    PlainText {
+    // The label's line plus its gap; a Text's own height would feed back
+    // into its implicit height.
+    Item {
         id: labelText
         visible: field.label.length > 0
-        height: visible ? implicitHeight + 8 * field.s : 0
-        text: field.label
-        color: AppColors.textSoft
-        font.pixelSize: 14 * field.s
-        font.weight: Font.DemiBold
+        width: field.width
+        height: visible ? labelLine.implicitHeight + 8 * field.s : 0
+        PlainText {
+            id: labelLine
+            text: field.label
+            color: AppColors.textSoft
+            font.pixelSize: 14 * field.s
+            font.weight: Font.DemiBold
+        }
     }
     RectangularGlow {
         anchors.fill: box

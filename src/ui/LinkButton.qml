@@ -10,6 +10,7 @@ AbstractButton {
     property string lead
     property real fontSize: 14 * link.s
     property bool bold: true
+    property bool underline: false       // always, not only while hovered or focused
     property color tone: AppColors.cyan
 
     hoverEnabled: true
@@ -30,7 +31,7 @@ AbstractButton {
             color: link.tone
             font.pixelSize: link.fontSize
             font.weight: link.bold ? Font.Bold : Font.DemiBold
-            font.underline: link.hovered || link.activeFocus
+            font.underline: link.underline || link.hovered || link.activeFocus
         }
     }
 }

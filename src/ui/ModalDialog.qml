@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Kelvora
@@ -9,6 +10,10 @@ Popup {
     property string title
     property real scale_: 1
     property bool dismissible: true
+    // Panel fill and how far the window behind is darkened; a glass dialog
+    // lowers both so the page shows through.
+    property color tint: AppColors.alpha(AppColors.ink, 0.94)
+    property real dimming: 0.6
     default property alias content: body.data
 
     parent: Overlay.overlay
@@ -19,10 +24,14 @@ Popup {
     padding: 22 * scale_
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
 
-    Overlay.modal: Rectangle { color: AppColors.alpha(AppColors.black, 0.6) }
+    Overlay.modal: Rectangle {
+        objectName: "dialogDim"
+        color: AppColors.alpha(AppColors.black, dialog.dimming)
+    }
     background: Rectangle {
+        objectName: "dialogPanel"
         radius: 20 * dialog.scale_
-        color: AppColors.alpha(AppColors.ink, 0.94)
+        color: dialog.tint
         border.color: AppColors.cyanOpacity(0.35)
     }
     // The popup sizes itself to its one child.
@@ -32,7 +41,7 @@ Popup {
         PlainText {
             objectName: "dialogTitle"
             visible: dialog.title.length > 0
-            width: parent.width
+            width: dialog.availableWidth
             text: dialog.title
             color: AppColors.white
             wrapMode: Text.Wrap
@@ -41,7 +50,7 @@ Popup {
         }
         Column {
             id: body
-            width: parent.width
+            width: dialog.availableWidth
             spacing: 10 * dialog.scale_
         }
     }

@@ -4,11 +4,13 @@ import QtQuick.Controls
 import Kelvora
 
 // A row of equal tabs in one glass track; one is current. Left/Right move
-// between them; a tab is chosen by click, Enter or Space.
+// between them; a tab is chosen by click, Enter or Space. `icons` (names
+// under ui/icons, one per label) puts an icon before each label.
 FocusScope {
     id: tabs
     property real s: Look.scale
     property var labels: []
+    property var icons: []
     property int currentIndex: 0
     property string tabObjectNamePrefix: "tab_"
     signal activated(int index)
@@ -49,14 +51,27 @@ FocusScope {
                     border.color: AppColors.cyanOpacity(0.7)
                     Behavior on color { ColorAnimation { duration: 160 } }
                 }
-                contentItem: PlainText {
-                    text: tab.text
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    color: tab.current ? AppColors.white : AppColors.textDim
-                    font.pixelSize: 13 * tabs.s
-                    font.weight: Font.Bold
-                    font.letterSpacing: 1
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6 * tabs.s
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: tab.index < tabs.icons.length
+                            name: tab.index < tabs.icons.length ? tabs.icons[tab.index] : ""
+                            size: 16 * tabs.s
+                            color: tab.current ? AppColors.cyan : "transparent"
+                            opacity: tab.current ? 1 : 0.6
+                        }
+                        PlainText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: tab.text
+                            color: tab.current ? AppColors.white : AppColors.textDim
+                            font.pixelSize: 13 * tabs.s
+                            font.weight: Font.Bold
+                            font.letterSpacing: 1
+                        }
+                    }
                 }
             }
         }

@@ -289,7 +289,8 @@ private slots:
         QVERIFY(!seen.isEmpty());
         QVERIFY(seen.first().isRefreshing());
         QCOMPARE(statusOf(seen.first()), QStringLiteral("online-hub-1"));
-        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 3, 1000);
+        // The restarted feed polls on every 30 ms pause, so more may have come by the time this looks.
+        QTRY_VERIFY_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size() >= 3, 1000);
         QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData());
         QVERIFY(latencies.last().has_value());
 

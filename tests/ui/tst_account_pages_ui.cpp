@@ -35,9 +35,19 @@ private:
         component.completeCreate();
         return screen;
     }
+    // A part by objectName among the screen's items (a repeater's items are
+    // the screen's children as items, not as objects).
     static QQuickItem *part(QQuickItem *screen, const char *name)
     {
-        return screen->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (QQuickItem *found = screen->findChild<QQuickItem *>(QString::fromLatin1(name)))
+            return found;
+        for (QQuickItem *child : screen->childItems()) {
+            if (child->objectName() == QLatin1String(name))
+                return child;
+            if (QQuickItem *found = part(child, name))
+                return found;
+        }
+        return nullptr;
     }
     // Where a part sits inside its screen.
     static QPointF at(QQuickItem *screen, const char *name) { return part(screen, name)->mapToItem(screen, QPointF()); }
@@ -110,34 +120,54 @@ private slots:
     }
 
     // Rows sit at fractions of the height, sizes follow the scale
-    // (width / 390 within 0.85..1.2), the pill is 78 % of the width within 280..340.
+    // (width / 390 within 0.85..1.2), the pill is 78 % of the width within
+    // 280..340. A short window moves the entry rows up instead of letting
+    // "Register" run into the footer; nothing overlaps at any size.
     void splashLayout_data()
     {
         QTest::addColumn<QSizeF>("size");
         QTest::addColumn<double>("scale");
         QTest::addColumn<double>("pill");
-        QTest::newRow("300 x 700: both clamp up") << QSizeF(300, 700) << 0.85 << 280.0;
-        QTest::newRow("400 x 1000") << QSizeF(400, 1000) << 400.0 / 390 << 312.0;
-        QTest::newRow("500 x 844: both clamp down") << QSizeF(500, 844) << 1.2 << 340.0;
-        QTest::newRow("1280 x 1000") << QSizeF(1280, 1000) << 1.2 << 340.0;
+        QTest::addColumn<bool>("tall"); // the rows at their fractions; else at most there
+        QTest::newRow("300 x 700: both clamp up") << QSizeF(300, 700) << 0.85 << 280.0 << true;
+        QTest::newRow("400 x 1000") << QSizeF(400, 1000) << 400.0 / 390 << 312.0 << true;
+        QTest::newRow("500 x 844: both clamp down") << QSizeF(500, 844) << 1.2 << 340.0 << true;
+        QTest::newRow("1280 x 1000") << QSizeF(1280, 1000) << 1.2 << 340.0 << true;
+        QTest::newRow("900 x 600: short") << QSizeF(900, 600) << 1.2 << 340.0 << false;
+        QTest::newRow("900 x 560: the window's least height") << QSizeF(900, 560) << 1.2 << 340.0 << false;
+        QTest::newRow("360 x 560: least width and height") << QSizeF(360, 560) << 360.0 / 390 << 280.8 << false;
     }
     void splashLayout()
     {
         QFETCH(QSizeF, size);
         QFETCH(double, scale);
         QFETCH(double, pill);
+        QFETCH(bool, tall);
         const double h = size.height();
         const auto screen = placeScreen("SplashScreen", size);
         QVERIFY(screen);
         QTRY_VERIFY(part(screen.get(), "splashSignIn")->isVisible()); // once the restore has ended
         QQuickItem *signIn = part(screen.get(), "splashSignIn");
-        QCOMPARE(signIn->width(), pill);
+        QVERIFY(qAbs(signIn->width() - pill) < 1e-6);
         QCOMPARE(signIn->height(), 58 * scale);
-        QCOMPARE(at(screen.get(), "splashSignIn"), QPointF((size.width() - pill) / 2, 0.68 * h));
-        QCOMPARE(at(screen.get(), "splashRegister").y(), 0.68 * h + 78 * scale);
         QCOMPARE(at(screen.get(), "splashBrand").y(), 0.44 * h - 50 * scale);
         QCOMPARE(at(screen.get(), "splashFooter"), QPointF(24 * scale, 0.88 * h));
         QCOMPARE(part(screen.get(), "splashFooter")->width(), size.width() - 48 * scale);
+        const double top = at(screen.get(), "splashSignIn").y();
+        QCOMPARE(at(screen.get(), "splashSignIn").x(), (size.width() - pill) / 2);
+        QCOMPARE(at(screen.get(), "splashRegister").y(), top + 78 * scale);
+        if (tall)
+            QCOMPARE(top, 0.68 * h);
+        else
+            QVERIFY(top <= 0.68 * h);
+
+        const auto bottomOf = [&](const char *name) { return at(screen.get(), name).y() + part(screen.get(), name)->height(); };
+        QVERIFY2(bottomOf("splashRegister") <= 0.88 * h,
+                 qPrintable(QString("Register ends at %1, the footer starts at %2").arg(bottomOf("splashRegister")).arg(0.88 * h)));
+        QVERIFY(bottomOf("splashSignIn") <= at(screen.get(), "splashRegister").y());
+        QVERIFY(bottomOf("splashTagline") <= top);
+        if (size == QSizeF(900, 600))
+            m_ui->saveScreenshot("splash_900x600");
     }
 
     // Narrow below 840 px: the screen scale, the pill 82 % of the width
@@ -181,7 +211,8 @@ private slots:
     }
 
     // The card is 510 x its scale, at most the width less 32: narrow below
-    // 840 px at width / 390 within 0.9..1.1, wide at width / 1440 within 0.92..1.08.
+    // 840 px at width / 390 within 0.9..1.1, wide at width / 1440 within
+    // 0.92..1.08. The wide copy gives way so copy and card stay inside.
     void resetLayout_data()
     {
         QTest::addColumn<double>("width");
@@ -191,6 +222,8 @@ private slots:
         QTest::newRow("600") << 600.0 << false << 561.0;
         QTest::newRow("839") << 839.0 << false << 561.0;
         QTest::newRow("840") << 840.0 << true << 510 * 0.92;
+        QTest::newRow("900") << 900.0 << true << 510 * 0.92;
+        QTest::newRow("1029") << 1029.0 << true << 510 * 0.92;
         QTest::newRow("1440") << 1440.0 << true << 510.0;
         QTest::newRow("1500") << 1500.0 << true << 510 * 1500.0 / 1440;
         QTest::newRow("2000") << 2000.0 << true << 510 * 1.08;
@@ -205,6 +238,25 @@ private slots:
         QTRY_VERIFY(part(screen.get(), wide ? "resetWideLayout" : "resetNarrowLayout"));
         QVERIFY(qAbs(part(screen.get(), "resetCard")->width() - card) < 1e-6);
         QCOMPARE(part(screen.get(), "resetHeadline")->isVisible(), wide);
+
+        // Headline and card lie wholly inside the screen, side by side when
+        // wide (once the row has been laid out).
+        const QRectF inside(0, 0, width, 820);
+        const auto rectOf = [&](const char *name) {
+            QQuickItem *item = part(screen.get(), name);
+            return item->mapRectToItem(screen.get(), QRectF(0, 0, item->width(), item->height()));
+        };
+        QTRY_VERIFY2(inside.contains(rectOf("resetCard")),
+                     qPrintable(QString("card at %1..%2 of %3").arg(rectOf("resetCard").left()).arg(rectOf("resetCard").right()).arg(width)));
+        if (wide) {
+            QTRY_VERIFY2(inside.contains(rectOf("resetHeadline")),
+                         qPrintable(QString("headline at %1..%2").arg(rectOf("resetHeadline").left()).arg(rectOf("resetHeadline").right())));
+            QTRY_VERIFY2(rectOf("resetHeadline").right() < rectOf("resetCard").left(),
+                         qPrintable(QString("headline ends at %1, card starts at %2")
+                                        .arg(rectOf("resetHeadline").right()).arg(rectOf("resetCard").left())));
+        }
+        if (width == 900.0)
+            m_ui->saveScreenshot("reset_wide_900");
     }
 
     void termsScrollInsideTheirBox()
@@ -231,6 +283,13 @@ private slots:
         settle(); // the dialog's opening transition
         const QPointF closeBefore = close->mapToScene(QPointF(0, 0));
         m_ui->saveScreenshot("terms");
+
+        // Glass: the page behind still shows through panel and dimming
+        // together (an opaque 94 % panel over 60 % dimming let 2.4 % through).
+        const QColor panel = m_ui->find("dialogPanel")->property("color").value<QColor>();
+        const QColor dim = m_ui->find("dialogDim")->property("color").value<QColor>();
+        const double through = (1 - panel.alphaF()) * (1 - dim.alphaF());
+        QVERIFY2(through >= 0.15, qPrintable(QString::number(through)));
 
         // Scroll with the wheel: the text moves, the title row and Close stay.
         const QPoint inBox = box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint();

@@ -1,4 +1,7 @@
+#include <QQmlComponent>
 #include <QtTest>
+
+#include <memory>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -71,6 +74,32 @@ private slots:
         QTRY_VERIFY(m_ui->find("sideRail"));
         QCOMPARE(m_ui->find("sideRail")->width(), 278.0);
         QVERIFY(m_ui->find("childPanel")->width() < 760 - 278);
+        m_ui->resize(QSize(1280, 820));
+    }
+
+    // The window may be made narrower than the width at which the scale
+    // reaches its top (468 px), so text and spacing can scale down.
+    void narrowWindowScalesDown_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("360: the least width") << 360 << 360.0 / 390;
+        QTest::newRow("400") << 400 << 400.0 / 390;
+        QTest::newRow("720") << 720 << 1.2;
+    }
+    void narrowWindowScalesDown()
+    {
+        QFETCH(int, width);
+        QFETCH(double, scale);
+        QQmlComponent probe(&m_ui->engine());
+        probe.setData("import QtQuick\nimport Kelvora\nQtObject { property real s: Look.scale }", QUrl("qrc:/tests/scale_probe.qml"));
+        std::unique_ptr<QObject> look(probe.create());
+        QVERIFY2(look, qPrintable(probe.errorString()));
+
+        m_ui->resize(QSize(width, 600));
+        QTRY_COMPARE(m_ui->window()->width(), width);
+        QTRY_VERIFY(qAbs(look->property("s").toReal() - scale) < 1e-9);
+        QVERIFY(m_ui->window()->minimumWidth() <= 360);
         m_ui->resize(QSize(1280, 820));
     }
 };

@@ -60,6 +60,9 @@ private slots:
         QTest::newRow("forgot has no token") << "/forgot-password?token=x" << "token" << QVariant();
         QTest::newRow("inverter without id") << "/inverter-setup" << "deviceId" << QVariant();
         QTest::newRow("inverter id") << "/inverter-setup?device_id=hub%201" << "deviceId" << QVariant("hub 1");
+        QTest::newRow("sell kind") << "/rec/sell" << "kind" << QVariant("sell");
+        QTest::newRow("store kind") << "/rec/store" << "kind" << QVariant("store");
+        QTest::newRow("shift kind") << "/rec/shift" << "kind" << QVariant("shift");
     }
     void queryArguments()
     {

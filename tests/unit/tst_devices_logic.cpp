@@ -92,24 +92,6 @@ private slots:
         QCOMPARE(devices::isOnline(status, lastSeen, kNow), online);
     }
 
-    void consent_data()
-    {
-        QTest::addColumn<QJsonValue>("allowed");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("true") << QJsonValue(true) << "Granted";
-        QTest::newRow("false") << QJsonValue(false) << "Denied";
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "—";
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "—";
-        QTest::newRow("text true") << QJsonValue("true") << "—";
-        QTest::newRow("number 1") << QJsonValue(1) << "—";
-    }
-    void consent()
-    {
-        QFETCH(QJsonValue, allowed);
-        QFETCH(QString, label);
-        QCOMPARE(devices::consentLabel(allowed), label);
-    }
-
     void filtering_data()
     {
         QTest::addColumn<QStringList>("account");

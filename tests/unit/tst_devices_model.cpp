@@ -14,6 +14,13 @@
 
 namespace {
 
+// A hub row's role as QML reads it: by the role's name.
+QVariant rowRole(DevicesModel &model, int row, const QByteArray &name)
+{
+    QAbstractItemModel *rows = model.rows();
+    return rows->data(rows->index(row, 0), rows->roleNames().key(name, -1));
+}
+
 // What the next run of the scripted summary feed does.
 enum class Step { Send, Fail, Hang };
 
@@ -105,13 +112,13 @@ private slots:
         QCOMPARE(model.view().statusText, QString("LIVE"));
         QCOMPARE(model.view().lastSeenText, QString("Last seen: 2 mins ago"));
         QCOMPARE(model.view().consentValue, QString("Granted"));
-        DeviceRowsModel *rows = model.rows();
+        QAbstractItemModel *rows = model.rows();
         QCOMPARE(rows->rowCount(), 2);
-        QCOMPARE(rows->data(rows->index(0), DeviceRowsModel::SelectedRole).toBool(), true);
-        QCOMPARE(rows->data(rows->index(0), DeviceRowsModel::StatusTextRole).toString(), QString("LIVE"));
-        QCOMPARE(rows->data(rows->index(1), DeviceRowsModel::ShownIdRole).toString(), QString("KV-HUB-0002"));
-        QCOMPARE(rows->data(rows->index(1), DeviceRowsModel::HintTextRole).toString(), QString("Tap to select"));
-        QCOMPARE(rows->data(rows->index(1), DeviceRowsModel::StatusTextRole).toString(), QString());
+        QCOMPARE(rowRole(model, 0, "selected").toBool(), true);
+        QCOMPARE(rowRole(model, 0, "statusText").toString(), QString("LIVE"));
+        QCOMPARE(rowRole(model, 1, "shownId").toString(), QString("KV-HUB-0002"));
+        QCOMPARE(rowRole(model, 1, "hintText").toString(), QString("Tap to select"));
+        QCOMPARE(rowRole(model, 1, "statusText").toString(), QString());
     }
 
     // A loading or failed summary shows the hub offline with "—", also
@@ -141,7 +148,7 @@ private slots:
         QVERIFY(!model.view().online);
         QCOMPARE(model.view().lastSeenText, QString("Last seen: —"));
         QCOMPARE(model.view().consentValue, QString("—"));
-        QCOMPARE(model.rows()->data(model.rows()->index(0), DeviceRowsModel::ConsentTextRole).toString(),
+        QCOMPARE(rowRole(model, 0, "consentText").toString(),
                  QString("Consent: —"));
     }
 
@@ -150,7 +157,7 @@ private slots:
     void searchPatchesTheRows()
     {
         DevicesModel model;
-        DeviceRowsModel *rows = model.rows();
+        QAbstractItemModel *rows = model.rows();
         QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
@@ -164,7 +171,7 @@ private slots:
         QCOMPARE(rows->rowCount(), 1);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(changed.count(), 1); // row 0 is now the other hub
-        QCOMPARE(rows->data(rows->index(0), DeviceRowsModel::ShownIdRole).toString(), QString("KV-HUB-0002"));
+        QCOMPARE(rowRole(model, 0, "shownId").toString(), QString("KV-HUB-0002"));
         QVERIFY(model.view().hasSelection); // the card stays
 
         model.search("x");

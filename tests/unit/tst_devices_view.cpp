@@ -75,6 +75,15 @@ private slots:
         QTest::newRow("a plain word as last report")
             << std::optional(summary("active", "soon", QJsonObject{{"allowed", "yes"}})) << false
             << "Last seen: soon" << "—";
+        QTest::newRow("consent null")
+            << std::optional(summary("active", minutesAgo(1), QJsonObject{{"allowed", QJsonValue::Null}})) << true
+            << "Last seen: 1 mins ago" << "—";
+        QTest::newRow("consent as text \"true\"")
+            << std::optional(summary("active", minutesAgo(1), QJsonObject{{"allowed", "true"}})) << true
+            << "Last seen: 1 mins ago" << "—";
+        QTest::newRow("consent as number 1")
+            << std::optional(summary("active", minutesAgo(1), QJsonObject{{"allowed", 1}})) << true
+            << "Last seen: 1 mins ago" << "—";
         QTest::newRow("loading or failed: no summary")
             << std::optional<DeviceSummary>() << false << "Last seen: —" << "—";
     }

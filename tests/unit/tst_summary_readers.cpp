@@ -160,6 +160,36 @@ private slots:
         QCOMPARE(summary::connectorConfig(s), connectorConfig);
     }
 
+    // The stored connector names, as text and trimmed; blank counts as none.
+    void connectorNames_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<QString>>("connectorType");
+        QTest::addColumn<std::optional<QString>>("sourceType");
+        using Opt = std::optional<QString>;
+        QTest::newRow("both, with blanks")
+            << QByteArray(R"({"profile": {"connector_type": " Bluetooth \u0028Universal\u0029 ",
+                             "connector_config": {"source_connector_type": " SMA "}}})")
+            << Opt("Bluetooth (Universal)") << Opt("SMA");
+        QTest::newRow("no profile") << QByteArray("{}") << Opt() << Opt();
+        QTest::newRow("null and blank")
+            << QByteArray(R"({"profile": {"connector_type": null,
+                             "connector_config": {"source_connector_type": "  "}}})")
+            << Opt() << Opt();
+        QTest::newRow("numbers as text, config not an object")
+            << QByteArray(R"({"profile": {"connector_type": 7, "connector_config": "sma"}})") << Opt("7")
+            << Opt();
+    }
+    void connectorNames()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<QString>, connectorType);
+        QFETCH(std::optional<QString>, sourceType);
+        const DeviceSummary s = fromJson(json);
+        QCOMPARE(summary::connectorType(s), connectorType);
+        QCOMPARE(summary::sourceConnectorType(s), sourceType);
+    }
+
     void events24h()
     {
         QCOMPARE(summary::events24h(fromJson(R"({"kpis": {"events_24h": 7}})")), QJsonValue(7));
@@ -196,6 +226,66 @@ private slots:
         QCOMPARE(summary::number(payload, "battery_soc"), battery);
         QCOMPARE(summary::surplusW(payload), surplus);
         QCOMPARE(summary::aiAction(payload), aiAction);
+    }
+
+    // The lenient surplus also takes numeric text, and nothing else.
+    void surplusOrText_data()
+    {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<OptNum>("surplus");
+        QTest::newRow("export as text") << QJsonObject{{"export_w", "1500"}} << OptNum(1500.0);
+        QTest::newRow("pv and power as text") << QJsonObject{{"pv_w", "3000"}, {"power_w", 1200}} << OptNum(1800.0);
+        QTest::newRow("export not numeric falls back")
+            << QJsonObject{{"export_w", "lots"}, {"pv_w", 900}, {"power_w", 1200}} << OptNum(0.0);
+        QTest::newRow("NaN text") << QJsonObject{{"export_w", "NaN"}} << OptNum();
+        QTest::newRow("a boolean") << QJsonObject{{"export_w", true}} << OptNum();
+    }
+    void surplusOrText()
+    {
+        QFETCH(QJsonObject, payload);
+        QFETCH(OptNum, surplus);
+        QCOMPARE(summary::surplusWOrText(payload), surplus);
+    }
+
+    // The hub's own mode: "auto" as a boolean first, then "mode".
+    void controlAuto_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<std::optional<bool>>("expected");
+        QTest::newRow("auto true") << QByteArray(R"({"control": {"auto": true, "mode": "manual"}})")
+                                   << std::optional<bool>(true);
+        QTest::newRow("auto false") << QByteArray(R"({"control": {"auto": false}})") << std::optional<bool>(false);
+        QTest::newRow("auto as text, mode manual")
+            << QByteArray(R"({"control": {"auto": "true", "mode": "manual"}})") << std::optional<bool>(false);
+        QTest::newRow("mode auto") << QByteArray(R"({"control": {"mode": "auto"}})") << std::optional<bool>(true);
+        QTest::newRow("mode normal") << QByteArray(R"({"control": {"mode": "normal"}})") << std::optional<bool>();
+        QTest::newRow("mode in capitals") << QByteArray(R"({"control": {"mode": "AUTO"}})") << std::optional<bool>();
+        QTest::newRow("no control") << QByteArray("{}") << std::optional<bool>();
+    }
+    void controlAuto()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(std::optional<bool>, expected);
+        QCOMPARE(summary::controlAuto(fromJson(json)), expected);
+    }
+
+    void sampleOrLastSeen_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<OptTime>("expected");
+        QTest::newRow("sample wins")
+            << QByteArray(R"({"last_seen_ts": "2026-03-10T07:00:00Z", "latest": {"ts": "2026-03-10T08:00:00Z"}})")
+            << OptTime(utc(2026, 3, 10, 8, 0));
+        QTest::newRow("bad sample falls back")
+            << QByteArray(R"({"last_seen_ts": "2026-03-10T07:00:00Z", "latest": {"ts": "soon"}})")
+            << OptTime(utc(2026, 3, 10, 7, 0));
+        QTest::newRow("neither") << QByteArray(R"({"last_seen_ts": " 2026-03-10T07:00:00Z"})") << OptTime();
+    }
+    void sampleOrLastSeen()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(OptTime, expected);
+        QCOMPARE(summary::sampleOrLastSeen(fromJson(json)), expected);
     }
 };
 

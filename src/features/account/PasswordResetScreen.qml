@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -13,15 +14,22 @@ FocusScope {
     property bool resetMode: false
     property var token
     // Wide from 840 px on; the card (and the wide headline) has its own scale.
-    readonly property bool wide: width >= 840
-    readonly property real s: wide ? Look.clampedScale(width, 1440, 0.92, 1.08)
-                                   : Look.clampedScale(width, 390, 0.9, 1.1)
+    readonly property bool wide: screen.width >= 840
+    readonly property real s: screen.wide ? Look.clampedScale(screen.width, 1440, 0.92, 1.08)
+                                          : Look.clampedScale(screen.width, 390, 0.9, 1.1)
     // Its own property, so the focus bindings below wake only when the mode
     // changes, not on every keystroke that changes the view.
-    readonly property bool tokenMode: model.view.tokenMode
+    readonly property bool tokenMode: reset.view.tokenMode
+
+    // Wide layout: the copy gives way first (gap down to 40, then its own
+    // width), so copy and card always fit between the side margins.
+    readonly property real cardWidth: Math.min(510 * screen.s, scroller.width - 32)
+    readonly property real room: scroller.width - 2 * 32 * screen.s - screen.cardWidth
+    readonly property real wideGap: Math.max(40 * screen.s, Math.min(90 * screen.s, screen.room - 520 * screen.s))
+    readonly property real heroWidth: Math.min(520 * screen.s, screen.room - screen.wideGap)
 
     PasswordResetModel {
-        id: model
+        id: reset
         startInTokenMode: screen.resetMode
         tokenArgument: screen.token ?? ""
     }
@@ -39,8 +47,8 @@ FocusScope {
         id: scroller
         anchors.fill: parent
         clip: true
-        contentWidth: width
-        contentHeight: Math.max(height, content.height + 48 * screen.s)
+        contentWidth: scroller.width
+        contentHeight: Math.max(scroller.height, content.height + 48 * screen.s)
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
@@ -48,358 +56,237 @@ FocusScope {
             id: content
             objectName: screen.wide ? "resetWideLayout" : "resetNarrowLayout"
             anchors.centerIn: parent
-            spacing: screen.wide ? 90 * screen.s : 0
+            spacing: screen.wide ? screen.wideGap : 0
 
             HeroCopy {
                 visible: screen.wide
-                width: visible ? 520 * screen.s : 0
+                width: visible ? screen.heroWidth : 0
                 anchors.verticalCenter: parent.verticalCenter
                 s: screen.s
+                spacing: 20 * screen.s
+                headlineObjectName: "resetHeadline"
+                headline: reset.view.headline
+                body: reset.view.heroText
+                fitHeadline: true
+                // Two lines at most 54 × scale high; smaller when a line would not fit.
+                headlineSize: 54 * screen.s
+                headlineWeight: Font.Black
+                headlineLetterSpacing: -0.5
+                headlineLineHeight: 1.04
+                bodySize: 17 * screen.s
+                bodyLineHeight: 1.35
             }
-            ResetCard {
+            FocusScope {
+                id: card
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(510 * screen.s, scroller.width - 32)
-                s: screen.s
+                width: screen.cardWidth
+                height: glass.height
                 focus: true
-            }
-        }
-    }
 
-    component HeroCopy: Column {
-        id: hero
-        property real s: 1
-        spacing: 20 * s
-        PlainText {
-            objectName: "resetHeadline"
-            width: parent.width
-            height: contentHeight
-            text: model.view.headline
-            color: "white"
-            // Two lines at most 54 × scale high; smaller when a line would not fit.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 24
-            font.pixelSize: 54 * hero.s
-            font.letterSpacing: -0.5
-            font.weight: Font.Black
-            lineHeight: 1.04
-        }
-        PlainText {
-            width: parent.width
-            text: model.view.heroText
-            color: Qt.rgba(1, 1, 1, 0.7)
-            wrapMode: Text.Wrap
-            font.pixelSize: 17 * hero.s
-            lineHeight: 1.35
-        }
-    }
+                GlassCard {
+                    id: glass
+                    objectName: "resetCard"
+                    width: card.width
+                    height: (reset.view.completed ? done.implicitHeight : form.implicitHeight) + 2 * glass.padding
+                    radius: 28 * screen.s
+                    padding: 28 * screen.s
+                    tint: AppColors.alpha(AppColors.inkForm, 0.74)
+                    borderColor: AppColors.rim
+                    glowColor: AppColors.alpha(AppColors.black, 0.45)
+                    glowRadius: 26 * screen.s
 
-    component ResetCard: FocusScope {
-        id: card
-        property real s: 1
-        height: glass.height
+                    ColumnLayout {
+                        id: form
+                        objectName: "resetForm"
+                        visible: !reset.view.completed
+                        width: glass.width - 2 * glass.padding
+                        spacing: 0
 
-        GlassCard {
-            id: glass
-            objectName: "resetCard"
-            width: parent.width
-            height: (model.view.completed ? done.implicitHeight : form.implicitHeight) + 2 * padding
-            radius: 28 * card.s
-            padding: 28 * card.s
-            tint: Qt.rgba(0.03, 0.06, 0.1, 0.74)
-            borderColor: Qt.rgba(1, 1, 1, 0.12)
-            glowColor: Qt.rgba(0, 0, 0, 0.45)
-            glowRadius: 26 * card.s
+                        BackButton {
+                            objectName: "resetBack"
+                            Layout.leftMargin: -10 * screen.s
+                            Layout.preferredWidth: 44 * screen.s
+                            Layout.preferredHeight: 44 * screen.s
+                            s: screen.s
+                            onClicked: reset.backToSignIn()
+                        }
+                        PlainText {
+                            objectName: "resetTitle"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 6 * screen.s
+                            text: reset.view.title
+                            color: AppColors.white
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 32 * screen.s
+                            font.weight: Font.ExtraBold
+                        }
+                        PlainText {
+                            objectName: "resetSubtitle"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 8 * screen.s
+                            Layout.bottomMargin: 20 * screen.s
+                            text: reset.view.subtitle
+                            color: AppColors.alpha(AppColors.white, 0.66)
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 15 * screen.s
+                        }
 
-            ColumnLayout {
-                id: form
-                objectName: "resetForm"
-                visible: !model.view.completed
-                width: parent.width
-                spacing: 0
+                        // Token mode.
+                        GlassTextField {
+                            id: tokenField
+                            visible: reset.view.tokenMode
+                            Layout.fillWidth: true
+                            s: screen.s
+                            inputName: "tokenField"
+                            label: reset.view.tokenLabel
+                            iconName: "key"
+                            hint: reset.view.tokenHint
+                            text: reset.view.token
+                            focus: screen.tokenMode
+                            onEdited: (value) => reset.setToken(value)
+                            onAccepted: newPasswordField.takeFocus()
+                        }
+                        GlassTextField {
+                            id: newPasswordField
+                            visible: reset.view.tokenMode
+                            Layout.fillWidth: true
+                            Layout.topMargin: 14 * screen.s
+                            s: screen.s
+                            inputName: "newPasswordField"
+                            label: reset.view.newPasswordLabel
+                            iconName: "lock"
+                            hint: reset.view.newPasswordHint
+                            obscured: true
+                            text: reset.view.newPassword
+                            onEdited: (value) => reset.setNewPassword(value)
+                            onAccepted: confirmField.takeFocus()
+                        }
+                        GlassTextField {
+                            id: confirmField
+                            visible: reset.view.tokenMode
+                            Layout.fillWidth: true
+                            Layout.topMargin: 14 * screen.s
+                            s: screen.s
+                            inputName: "confirmPasswordField"
+                            label: reset.view.confirmLabel
+                            iconName: "lock_reset"
+                            hint: reset.view.confirmHint
+                            obscured: true
+                            text: reset.view.confirmPassword
+                            onEdited: (value) => reset.setConfirmPassword(value)
+                            onAccepted: reset.submit()
+                        }
 
-                ToolButton {
-                    objectName: "resetBack"
-                    Layout.leftMargin: -10 * card.s
-                    Layout.preferredWidth: 44 * card.s
-                    Layout.preferredHeight: 44 * card.s
-                    focusPolicy: Qt.StrongFocus
-                    onClicked: model.backToSignIn()
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Back"
-                    contentItem: Icon { name: "arrow_back"; size: 22 * card.s }
-                }
-                PlainText {
-                    objectName: "resetTitle"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6 * card.s
-                    text: model.view.title
-                    color: "white"
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 32 * card.s
-                    font.weight: Font.ExtraBold
-                }
-                PlainText {
-                    objectName: "resetSubtitle"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8 * card.s
-                    Layout.bottomMargin: 20 * card.s
-                    text: model.view.subtitle
-                    color: Qt.rgba(1, 1, 1, 0.66)
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 15 * card.s
-                }
+                        // E-mail mode.
+                        GlassTextField {
+                            visible: !reset.view.tokenMode
+                            Layout.fillWidth: true
+                            s: screen.s
+                            inputName: "resetEmailField"
+                            label: reset.view.emailLabel
+                            iconName: "mail"
+                            hint: reset.view.emailHint
+                            text: reset.view.email
+                            focus: !screen.tokenMode
+                            onEdited: (value) => reset.setEmail(value)
+                            onAccepted: reset.submit()
+                        }
 
-                // Token mode.
-                LabeledField {
-                    id: tokenField
-                    visible: model.view.tokenMode
-                    Layout.fillWidth: true
-                    s: card.s
-                    inputName: "tokenField"
-                    label: model.view.tokenLabel
-                    iconName: "key"
-                    hint: model.view.tokenHint
-                    text: model.view.token
-                    focus: screen.tokenMode
-                    onEdited: (value) => model.setToken(value)
-                    onAccepted: newPasswordField.takeFocus()
-                }
-                LabeledField {
-                    id: newPasswordField
-                    visible: model.view.tokenMode
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14 * card.s
-                    s: card.s
-                    inputName: "newPasswordField"
-                    label: model.view.newPasswordLabel
-                    iconName: "lock"
-                    hint: model.view.newPasswordHint
-                    obscured: true
-                    text: model.view.newPassword
-                    onEdited: (value) => model.setNewPassword(value)
-                    onAccepted: confirmField.takeFocus()
-                }
-                LabeledField {
-                    id: confirmField
-                    visible: model.view.tokenMode
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14 * card.s
-                    s: card.s
-                    inputName: "confirmPasswordField"
-                    label: model.view.confirmLabel
-                    iconName: "lock_reset"
-                    hint: model.view.confirmHint
-                    obscured: true
-                    text: model.view.confirmPassword
-                    onEdited: (value) => model.setConfirmPassword(value)
-                    onAccepted: model.submit()
-                }
-
-                // E-mail mode.
-                LabeledField {
-                    visible: !model.view.tokenMode
-                    Layout.fillWidth: true
-                    s: card.s
-                    inputName: "resetEmailField"
-                    label: model.view.emailLabel
-                    iconName: "mail"
-                    hint: model.view.emailHint
-                    text: model.view.email
-                    focus: !screen.tokenMode
-                    onEdited: (value) => model.setEmail(value)
-                    onAccepted: model.submit()
-                }
-
-                PlainText {
-                    objectName: "resetNotice"
-                    visible: model.view.notice.length > 0
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14 * card.s
-                    text: model.view.notice
-                    color: AppColors.cyanOpacity(0.88)
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 13.5 * card.s
-                }
-                PlainText {
-                    objectName: "resetError"
-                    visible: model.view.error.length > 0
-                    Layout.fillWidth: true
-                    Layout.topMargin: 14 * card.s
-                    text: model.view.error
-                    color: AppColors.fieldError
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 13.5 * card.s
-                }
-                PillButton {
-                    objectName: "resetSubmit"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 20 * card.s
-                    Layout.preferredHeight: 56 * card.s
-                    scale_: card.s
-                    text: model.view.buttonLabel
-                    fontSize: 16 * card.s
-                    fontWeight: Font.ExtraBold
-                    onClicked: model.submit()
-                }
-                AbstractButton {
-                    id: switcher
-                    objectName: "switchModeButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 12 * card.s
-                    padding: 8 * card.s
-                    hoverEnabled: true
-                    focusPolicy: Qt.StrongFocus
-                    text: model.view.switchLabel
-                    onClicked: model.switchMode()
-                    Keys.onReturnPressed: model.switchMode()
-                    Keys.onEnterPressed: model.switchMode()
-                    background: null
-                    contentItem: PlainText {
-                        text: switcher.text
-                        color: AppColors.cyan
-                        font.pixelSize: 14 * card.s
-                        font.weight: Font.Bold
-                        font.underline: switcher.hovered || switcher.activeFocus
+                        PlainText {
+                            objectName: "resetNotice"
+                            visible: reset.view.notice.length > 0
+                            Layout.fillWidth: true
+                            Layout.topMargin: 14 * screen.s
+                            text: reset.view.notice
+                            color: AppColors.cyanOpacity(0.88)
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13.5 * screen.s
+                        }
+                        PlainText {
+                            objectName: "resetError"
+                            visible: reset.view.error.length > 0
+                            Layout.fillWidth: true
+                            Layout.topMargin: 14 * screen.s
+                            text: reset.view.error
+                            color: AppColors.fieldError
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13.5 * screen.s
+                        }
+                        PillButton {
+                            objectName: "resetSubmit"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 20 * screen.s
+                            Layout.preferredHeight: 56 * screen.s
+                            scale_: screen.s
+                            text: reset.view.buttonLabel
+                            fontSize: 16 * screen.s
+                            fontWeight: Font.ExtraBold
+                            onClicked: reset.submit()
+                        }
+                        LinkButton {
+                            objectName: "switchModeButton"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: 12 * screen.s
+                            s: screen.s
+                            padding: 8 * screen.s
+                            text: reset.view.switchLabel
+                            onClicked: reset.switchMode()
+                        }
                     }
-                }
-            }
 
-            CompleteState {
-                id: done
-                visible: model.view.completed
-                width: parent.width
-                s: card.s
-            }
-        }
-    }
-
-    component CompleteState: ColumnLayout {
-        id: complete
-        property real s: 1
-        objectName: "resetComplete"
-        spacing: 0
-        onVisibleChanged: if (visible) completeBack.forceActiveFocus()
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 6 * complete.s
-            width: 76 * complete.s
-            height: width
-            radius: width / 2
-            color: AppColors.cyanOpacity(0.12)
-            border.color: AppColors.cyanOpacity(0.6)
-            border.width: 1.5
-            Icon {
-                anchors.centerIn: parent
-                name: "check_cyan"
-                size: 38 * complete.s
-            }
-        }
-        PlainText {
-            objectName: "completeTitle"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 18 * complete.s
-            text: model.view.completeTitle
-            color: "white"
-            font.pixelSize: 26 * complete.s
-            font.weight: Font.ExtraBold
-        }
-        PlainText {
-            objectName: "completeMessage"
-            Layout.fillWidth: true
-            Layout.topMargin: 10 * complete.s
-            horizontalAlignment: Text.AlignHCenter
-            text: model.view.completeMessage
-            color: Qt.rgba(1, 1, 1, 0.7)
-            wrapMode: Text.Wrap
-            font.pixelSize: 15 * complete.s
-        }
-        PillButton {
-            id: completeBack
-            objectName: "completeBack"
-            Layout.fillWidth: true
-            Layout.topMargin: 24 * complete.s
-            Layout.preferredHeight: 56 * complete.s
-            scale_: complete.s
-            text: model.view.backToSignInLabel
-            fontSize: 16 * complete.s
-            fontWeight: Font.ExtraBold
-            onClicked: model.backToSignIn()
-        }
-    }
-
-    // A label over a plain rounded input; obscured text shows one "•" per character.
-    component LabeledField: FocusScope {
-        id: field
-        property real s: 1
-        property string inputName
-        property string label
-        property string iconName
-        property string hint
-        property string text
-        property bool obscured: false
-        signal edited(string value)
-        signal accepted()
-        function takeFocus() { input.forceActiveFocus() }
-        implicitHeight: fieldColumn.implicitHeight
-
-        Column {
-            id: fieldColumn
-            width: parent.width
-            spacing: 8 * field.s
-            PlainText {
-                text: field.label
-                color: Qt.rgba(1, 1, 1, 0.78)
-                font.pixelSize: 14 * field.s
-                font.weight: Font.DemiBold
-            }
-            Rectangle {
-                width: parent.width
-                height: 52 * field.s
-                radius: 14 * field.s
-                color: Qt.rgba(1, 1, 1, 0.05)
-                border.color: input.activeFocus ? AppColors.cyanOpacity(0.5) : Qt.rgba(1, 1, 1, 0.14)
-                Icon {
-                    id: lead
-                    anchors.left: parent.left
-                    anchors.leftMargin: 14 * field.s
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: field.iconName
-                    size: 20 * field.s
-                    opacity: 0.7
-                }
-                TextInput {
-                    id: input
-                    objectName: field.inputName
-                    anchors.left: lead.right
-                    anchors.leftMargin: 12 * field.s
-                    anchors.right: parent.right
-                    anchors.rightMargin: 14 * field.s
-                    anchors.verticalCenter: parent.verticalCenter
-                    focus: true
-                    activeFocusOnTab: true
-                    text: field.text
-                    color: "white"
-                    selectionColor: AppColors.cyanOpacity(0.4)
-                    selectedTextColor: "white"
-                    font.pixelSize: 16 * field.s
-                    echoMode: field.obscured ? TextInput.Password : TextInput.Normal
-                    passwordCharacter: "\u2022"
-                    clip: true
-                    selectByMouse: true
-                    onTextEdited: field.edited(text)
-                    onAccepted: field.accepted()
-                    cursorDelegate: Rectangle {
-                        width: 1.5
-                        color: AppColors.cyan
-                        visible: input.activeFocus
-                    }
-                    PlainText {
-                        anchors.fill: parent
-                        visible: input.text.length === 0
-                        text: field.hint
-                        color: Qt.rgba(1, 1, 1, 0.35)
-                        font: input.font
-                        elide: Text.ElideRight
+                    ColumnLayout {
+                        id: done
+                        objectName: "resetComplete"
+                        visible: reset.view.completed
+                        width: glass.width - 2 * glass.padding
+                        spacing: 0
+                        onVisibleChanged: if (done.visible) completeBack.forceActiveFocus()
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: 6 * screen.s
+                            implicitWidth: 76 * screen.s
+                            implicitHeight: 76 * screen.s
+                            radius: width / 2
+                            color: AppColors.cyanOpacity(0.12)
+                            border.color: AppColors.cyanOpacity(0.6)
+                            border.width: 1.5
+                            Icon {
+                                anchors.centerIn: parent
+                                name: "check_cyan"
+                                size: 38 * screen.s
+                            }
+                        }
+                        PlainText {
+                            objectName: "completeTitle"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.topMargin: 18 * screen.s
+                            text: reset.view.completeTitle
+                            color: AppColors.white
+                            font.pixelSize: 26 * screen.s
+                            font.weight: Font.ExtraBold
+                        }
+                        PlainText {
+                            objectName: "completeMessage"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 10 * screen.s
+                            horizontalAlignment: Text.AlignHCenter
+                            text: reset.view.completeMessage
+                            color: AppColors.alpha(AppColors.white, 0.7)
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 15 * screen.s
+                        }
+                        PillButton {
+                            id: completeBack
+                            objectName: "completeBack"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 24 * screen.s
+                            Layout.preferredHeight: 56 * screen.s
+                            scale_: screen.s
+                            text: reset.view.backToSignInLabel
+                            fontSize: 16 * screen.s
+                            fontWeight: Font.ExtraBold
+                            onClicked: reset.backToSignIn()
+                        }
                     }
                 }
             }

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvora
 
@@ -10,7 +10,7 @@ FocusScope {
     property string routePath
     readonly property real s: Look.scale
 
-    RegisterPlaceholderModel { id: model }
+    RegisterPlaceholderModel { id: register }
 
     Backdrop {
         anchors.fill: parent
@@ -18,56 +18,41 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         enabled: false
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: AppColors.alpha(AppColors.black, 0.35)
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        Item {
+        TitleBar {
             Layout.fillWidth: true
             Layout.preferredHeight: 60 * screen.s
-            ToolButton {
-                objectName: "registerBack"
-                anchors.left: parent.left
-                anchors.leftMargin: 8 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                width: 44 * screen.s
-                height: width
-                focusPolicy: Qt.StrongFocus
-                onClicked: model.backToSignIn()
-                ToolTip.visible: hovered
-                ToolTip.text: "Back"
-                contentItem: Icon { name: "chevron_left"; size: 26 * screen.s }
-            }
-            PlainText {
-                anchors.centerIn: parent
-                text: model.view.title
-                color: AppColors.cyan
-                font.pixelSize: 20 * screen.s
-                font.weight: Font.Bold
-            }
+            s: screen.s
+            backObjectName: "registerBack"
+            title: register.view.title
+            onBack: register.backToSignIn()
         }
         Item { Layout.fillHeight: true }
         GlassCard {
+            id: panel
             objectName: "registerPanel"
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(screen.width - 48 * screen.s, 520 * screen.s)
-            Layout.preferredHeight: panelColumn.implicitHeight + 2 * padding
+            Layout.preferredHeight: panelColumn.implicitHeight + 2 * panel.padding
             radius: 24 * screen.s
             padding: 26 * screen.s
-            tint: Qt.rgba(0.03, 0.07, 0.12, 0.7)
+            tint: AppColors.alpha(AppColors.ink, 0.7)
 
             ColumnLayout {
                 id: panelColumn
-                width: parent.width
+                width: panel.width - 2 * panel.padding
                 spacing: 12 * screen.s
                 PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.view.heading
-                    color: "white"
+                    text: register.view.heading
+                    color: AppColors.white
                     wrapMode: Text.Wrap
                     font.pixelSize: 21 * screen.s
                     font.weight: Font.Bold
@@ -75,8 +60,8 @@ FocusScope {
                 PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.view.message
-                    color: Qt.rgba(1, 1, 1, 0.66)
+                    text: register.view.message
+                    color: AppColors.alpha(AppColors.white, 0.66)
                     wrapMode: Text.Wrap
                     font.pixelSize: 15 * screen.s
                     lineHeight: 1.3
@@ -88,8 +73,8 @@ FocusScope {
                     Layout.preferredHeight: 52 * screen.s
                     scale_: screen.s
                     focus: true
-                    text: model.view.backLabel
-                    onClicked: model.backToSignIn()
+                    text: register.view.backLabel
+                    onClicked: register.backToSignIn()
                 }
             }
         }

@@ -1,6 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Kelvora
 
 // Where a run begins: the brand while the session is restored, then the way
@@ -10,12 +9,15 @@ FocusScope {
     objectName: "splashScreen"
     property string routePath
     // Layout: sizes follow the screen scale of its width, the rows sit at
-    // fixed fractions of its height.
-    readonly property real s: Look.screenScale(width)
-    readonly property real sideInset: 24 * s
-    readonly property real statusTop: 0.68 * height
+    // fixed fractions of its height. In a short window the entry rows move
+    // up so "Register" stays clear of the footer.
+    readonly property real s: Look.screenScale(screen.width)
+    readonly property real sideInset: 24 * screen.s
+    readonly property real footerTop: 0.88 * screen.height
+    readonly property real statusTop: Math.min(0.68 * screen.height,
+                                               screen.footerTop - 8 * screen.s - 78 * screen.s - registerLink.height)
 
-    SplashModel { id: model }
+    SplashModel { id: splash }
 
     Backdrop {
         anchors.fill: parent
@@ -25,13 +27,13 @@ FocusScope {
         id: brandBlock
         x: screen.sideInset
         y: 0.44 * screen.height - 50 * screen.s
-        width: parent.width - 2 * screen.sideInset
+        width: screen.width - 2 * screen.sideInset
         spacing: 10 * screen.s
         PlainText {
             objectName: "splashBrand"
-            width: parent.width
+            width: brandBlock.width
             horizontalAlignment: Text.AlignHCenter
-            text: model.view.brand
+            text: splash.view.brand
             color: AppColors.cyan
             font.pixelSize: 46 * screen.s
             font.weight: Font.Black
@@ -39,10 +41,10 @@ FocusScope {
         }
         PlainText {
             objectName: "splashTagline"
-            width: parent.width
+            width: brandBlock.width
             horizontalAlignment: Text.AlignHCenter
-            text: model.view.tagline
-            color: Qt.rgba(1, 1, 1, 0.78)
+            text: splash.view.tagline
+            color: AppColors.textSoft
             font.pixelSize: 13 * screen.s
             font.weight: Font.DemiBold
             font.letterSpacing: 2.4 * screen.s
@@ -51,76 +53,68 @@ FocusScope {
     }
 
     Column {
+        id: restoringBlock
         objectName: "restoringBlock"
-        visible: model.view.restoring
+        visible: splash.view.restoring
         x: screen.sideInset
         y: screen.statusTop
-        width: parent.width - 2 * screen.sideInset
+        width: screen.width - 2 * screen.sideInset
         spacing: 12 * screen.s
-        BusyIndicator {
+        Spinner {
             objectName: "restoringSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
-            running: model.view.restoring
-            Material.accent: AppColors.cyan
-            width: 34 * screen.s
-            height: width
+            s: screen.s
+            implicitWidth: 34 * screen.s
+            running: splash.view.restoring
         }
         PlainText {
             objectName: "restoringText"
-            width: parent.width
+            width: restoringBlock.width
             horizontalAlignment: Text.AlignHCenter
-            text: model.view.restoringText
-            color: Qt.rgba(1, 1, 1, 0.7)
+            text: splash.view.restoringText
+            color: AppColors.alpha(AppColors.white, 0.7)
             font.pixelSize: 14 * screen.s
         }
     }
 
     PillButton {
+        id: signInButton
         objectName: "splashSignIn"
-        visible: model.view.showEntryButtons
-        focus: visible
-        x: (parent.width - width) / 2
+        visible: splash.view.showEntryButtons
+        focus: signInButton.visible
+        x: (screen.width - signInButton.width) / 2
         y: screen.statusTop
         // 78 % of the width within 280..340.
         width: Math.max(280, Math.min(340, screen.width * 0.78))
         height: 58 * screen.s
         scale_: screen.s
         chevron: true
-        text: model.view.signInLabel
+        text: splash.view.signInLabel
         fontSize: 17 * screen.s
-        onClicked: model.openSignIn()
+        onClicked: splash.openSignIn()
     }
 
-    AbstractButton {
+    LinkButton {
         id: registerLink
         objectName: "splashRegister"
-        visible: model.view.showEntryButtons
-        x: (parent.width - width) / 2
+        visible: splash.view.showEntryButtons
+        x: (screen.width - registerLink.width) / 2
         y: screen.statusTop + 78 * screen.s
+        s: screen.s
         padding: 8 * screen.s
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
-        text: model.view.registerLabel
-        onClicked: model.openRegister()
-        Keys.onReturnPressed: model.openRegister()
-        Keys.onEnterPressed: model.openRegister()
-        contentItem: PlainText {
-            text: registerLink.text
-            color: AppColors.cyan
-            font.pixelSize: 15 * screen.s
-            font.weight: Font.DemiBold
-            font.underline: registerLink.hovered || registerLink.activeFocus
-        }
-        background: null
+        fontSize: 15 * screen.s
+        bold: false
+        text: splash.view.registerLabel
+        onClicked: splash.openRegister()
     }
 
     PlainText {
         objectName: "splashFooter"
         x: screen.sideInset
-        y: 0.88 * screen.height
-        width: parent.width - 2 * screen.sideInset
+        y: screen.footerTop
+        width: screen.width - 2 * screen.sideInset
         horizontalAlignment: Text.AlignHCenter
-        text: model.view.footer
+        text: splash.view.footer
         color: AppColors.cyanOpacity(0.55)
         font.pixelSize: 11 * screen.s
         font.weight: Font.DemiBold

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,26 +10,30 @@ ModalDialog {
     id: dialog
     objectName: "termsModal"
     scale_: Look.scale
-    width: Math.min(520 * scale_, (parent ? parent.width : 520) - 48)
+    width: Math.min(520 * dialog.scale_, (dialog.parent ? dialog.parent.width : 520) - 48)
+    // Glass: the page behind stays in view through panel and dimming.
+    tint: AppColors.alpha(AppColors.ink, 0.72)
+    dimming: 0.35
 
     TermsModel { id: terms }
 
     RowLayout {
-        width: parent.width
+        width: dialog.availableWidth
         PlainText {
             objectName: "termsTitle"
             Layout.fillWidth: true
             text: terms.view.title
-            color: "white"
+            color: AppColors.white
             font.pixelSize: 19 * dialog.scale_
             font.weight: Font.Bold
         }
         ToolButton {
+            id: closeIcon
             objectName: "termsCloseIcon"
             Layout.preferredWidth: 40 * dialog.scale_
             Layout.preferredHeight: 40 * dialog.scale_
             onClicked: dialog.close()
-            ToolTip.visible: hovered
+            ToolTip.visible: closeIcon.hovered
             ToolTip.text: terms.view.closeLabel
             contentItem: Icon { name: "close"; size: 20 * dialog.scale_ }
         }
@@ -37,10 +42,10 @@ ModalDialog {
     Flickable {
         id: box
         objectName: "termsBox"
-        width: parent.width
+        width: dialog.availableWidth
         height: terms.view.boxHeight * dialog.scale_
         clip: true
-        contentWidth: width
+        contentWidth: box.width
         contentHeight: termsText.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -49,28 +54,21 @@ ModalDialog {
             objectName: "termsText"
             width: box.width - 12 * dialog.scale_
             text: terms.view.text
-            color: Qt.rgba(1, 1, 1, 0.78)
+            color: AppColors.textSoft
             wrapMode: Text.Wrap
             font.pixelSize: 14 * dialog.scale_
             lineHeight: 1.25
         }
     }
 
-    AbstractButton {
+    LinkButton {
         id: closeButton
         objectName: "termsClose"
-        x: parent.width - width
+        x: dialog.availableWidth - closeButton.width
+        s: dialog.scale_
         padding: 8 * dialog.scale_
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
+        fontSize: 15 * dialog.scale_
         text: terms.view.closeLabel
         onClicked: dialog.close()
-        background: null
-        contentItem: PlainText {
-            text: closeButton.text
-            color: AppColors.cyan
-            font.pixelSize: 15 * dialog.scale_
-            font.weight: Font.Bold
-        }
     }
 }

@@ -21,7 +21,7 @@ qint64 secondsBetween(const QDateTime &time, const QDateTime &now)
     return time.msecsTo(now) / 1000;
 }
 
-QString humanNowish(const QDateTime &time, const QDateTime &now)
+QString humanNowish(const QDateTime &time, const QDateTime &now, AgeWords words)
 {
     const qint64 secs = secondsBetween(time, now);
     if (secs < 15)
@@ -29,8 +29,8 @@ QString humanNowish(const QDateTime &time, const QDateTime &now)
     if (secs < 60)
         return QStringLiteral("%1s ago").arg(secs);
     if (secs / 3600 >= 1)
-        return QStringLiteral("%1h ago").arg(secs / 3600);
-    return QStringLiteral("%1m ago").arg(secs / 60);
+        return QString::number(secs / 3600) + QLatin1String(words.hours) + QLatin1String(" ago");
+    return QString::number(secs / 60) + QLatin1String(words.minutes) + QLatin1String(" ago");
 }
 
 QString ago(const QDateTime &time, const QDateTime &now)
@@ -70,6 +70,16 @@ QString shortHex(const QString &text)
     if (text.size() < 13)
         return text;
     return text.left(6) + QStringLiteral("...") + text.right(4);
+}
+
+QString shortAddr(const std::optional<QString> &text)
+{
+    const QString trimmed = text.value_or(QString()).trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("—");
+    if (trimmed.size() <= 12)
+        return trimmed;
+    return trimmed.left(6) + QChar(0x2026) + trimmed.right(4);
 }
 
 QString consentWord(std::optional<bool> allowed)

@@ -18,8 +18,18 @@ QString shownText(const QString &text, int maxChars = kMaxShownChars);
 
 // Whole seconds from `time` to `now` (both as instants), cut towards zero.
 qint64 secondsBetween(const QDateTime &time, const QDateTime &now);
-// "Just now", "42s ago", "3m ago", "2h ago". A time in the future reads "Just now".
-QString humanNowish(const QDateTime &time, const QDateTime &now);
+// The unit words of an age after the number: "3m ago" or "3 mins ago".
+struct AgeWords
+{
+    const char *minutes;
+    const char *hours;
+};
+inline constexpr AgeWords kShortAgeWords{"m", "h"};
+inline constexpr AgeWords kLongAgeWords{" mins", " hours"};
+
+// "Just now" under 15 s, "42s ago", "3m ago", "2h ago" (with the long words
+// "3 mins ago", "2 hours ago"). A time in the future reads "Just now".
+QString humanNowish(const QDateTime &time, const QDateTime &now, AgeWords words = kShortAgeWords);
 // "59s", "3m", "1h". A time in the future reads "0s".
 QString ago(const QDateTime &time, const QDateTime &now);
 // Whole minutes since the time, never negative.
@@ -31,6 +41,9 @@ QString fmtW(std::optional<double> watts);
 QString fmtKwh(std::optional<double> kwh);
 // Texts of 13 characters or more as "abcdef...wxyz"; shorter ones whole.
 QString shortHex(const QString &text);
+// An address or id as a row shows it: none or blank reads "—"; otherwise
+// trimmed, and 13 characters or more as "abcdef…wxyz".
+QString shortAddr(const std::optional<QString> &text);
 
 // A three-valued consent: "Granted", "Denied", "—".
 QString consentWord(std::optional<bool> allowed);

@@ -113,12 +113,14 @@ Item {
         OutlinedButton {
             objectName: "pairNewHub"
             width: topColumn.width
+            s: screen.s
             text: devices.view.pairLabel
             onClicked: devices.pairNewHub()
         }
         OutlinedButton {
             objectName: "findInverter"
             width: topColumn.width
+            s: screen.s
             visible: devices.view.hasSelection
             text: devices.view.findInverterLabel
             onClicked: devices.findInverter()
@@ -356,31 +358,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    component OutlinedButton: AbstractButton {
-        id: outlined
-        implicitHeight: 44 * screen.s
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: outlined.clicked()
-        Keys.onEnterPressed: outlined.clicked()
-        background: Rectangle {
-            radius: outlined.height / 2
-            color: outlined.down ? AppColors.cyanOpacity(0.18)
-                                 : outlined.hovered ? AppColors.cyanOpacity(0.1) : "transparent"
-            border.width: outlined.activeFocus ? 2 : 1.2
-            border.color: AppColors.cyanOpacity(0.8)
-        }
-        contentItem: PlainText {
-            text: outlined.text
-            color: AppColors.cyan
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 15 * screen.s
-            font.weight: Font.DemiBold
-            font.letterSpacing: 0.5
         }
     }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -11,22 +10,14 @@
 // takes "now" so it can be tested.
 namespace devices {
 
-// ISO 8601 date-time: a date, optionally a time after "T" or a space, with
-// optional fractional seconds and an optional zone ("Z" or a signed hour
-// offset); without a zone it is local time. The text is taken as it is.
-std::optional<QDateTime> parseDateTime(const QString &text);
-
-// "—" for no or blank text; the text itself when it is no date-time; else
-// "Just now", "42s ago", "59 mins ago", "1 hours ago" (a future time reads
+// "—" for no or blank text; the text itself when it is no ISO date-time
+// (json::parseIsoDateTime); else "Just now", "42s ago", "59 mins ago", "1 hours ago" (a future time reads
 // "Just now").
 QString lastSeenLabel(const std::optional<QString> &text, const QDateTime &now);
 
 // Status "active" (any case, blanks around) and a last report, trimmed and
 // parsed, at most 300 seconds before now; a time in the future counts.
 bool isOnline(const QString &status, const std::optional<QString> &lastSeen, const QDateTime &now);
-
-// "Granted" for true, "Denied" for false, "—" for anything else.
-QString consentLabel(const QJsonValue &allowed);
 
 // The hubs to list: the account's hubs in order, then the selected one when
 // the account lacks it.

@@ -37,7 +37,7 @@ void DevicesModel::rebuild()
         return;
     const bool viewDiffers = !(next.view == m_page.view);
     m_page = std::move(next);
-    m_rows.update(m_page.rows);
+    m_rows.setRows(m_page.rows);
     if (viewDiffers)
         emit viewChanged();
 }
@@ -54,22 +54,22 @@ void DevicesModel::choose(int row)
         return;
     m_chosen = true;
     controller(selectedDeviceProvider)->chooseDevice(m_page.rows.at(row).deviceId);
-    rootAppRouter()->go(QStringLiteral("/home"));
+    read(appRouterProvider)->go(QStringLiteral("/home"));
 }
 
 void DevicesModel::openDevicePicker()
 {
-    rootAppRouter()->go(QStringLiteral("/device-picker"));
+    read(appRouterProvider)->go(QStringLiteral("/device-picker"));
 }
 
 void DevicesModel::openConsent()
 {
-    rootAppRouter()->go(QStringLiteral("/consent-privacy"));
+    read(appRouterProvider)->go(QStringLiteral("/consent-privacy"));
 }
 
 void DevicesModel::pairNewHub()
 {
-    rootAppRouter()->go(QStringLiteral("/connector-setup"));
+    read(appRouterProvider)->go(QStringLiteral("/connector-setup"));
 }
 
 void DevicesModel::findInverter()
@@ -77,10 +77,10 @@ void DevicesModel::findInverter()
     const std::optional<QString> hub = read(selectedDeviceIdProvider);
     if (!hub)
         return;
-    rootAppRouter()->go(devices::inverterSetupLocation(*hub));
+    read(appRouterProvider)->go(devices::inverterSetupLocation(*hub));
 }
 
 void DevicesModel::openOnboarding()
 {
-    rootAppRouter()->go(QStringLiteral("/onboarding"));
+    read(appRouterProvider)->go(QStringLiteral("/onboarding"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/cell_watcher.h"
-#include "features/devices/device_rows_model.h"
+#include "features/common/row_list_model.h"
 #include "features/devices/devices_view.h"
 
 #include <QObject>
@@ -18,13 +18,14 @@ class DevicesModel : public CellWatcher
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(devices::DevicesView view READ view NOTIFY viewChanged)
-    Q_PROPERTY(DeviceRowsModel *rows READ rows CONSTANT)
+    // The hubs under "Devices", patched in place.
+    Q_PROPERTY(RowListModelBase *rows READ rows CONSTANT)
 
 public:
     explicit DevicesModel(QObject *parent = nullptr);
 
     const devices::DevicesView &view() const { return m_page.view; }
-    DeviceRowsModel *rows() { return &m_rows; }
+    RowListModel<devices::DeviceRow> *rows() { return &m_rows; }
 
     Q_INVOKABLE void search(const QString &text);
     // Selects the hub of that row (restarting its summary feed once) and
@@ -46,6 +47,6 @@ private:
     QString m_search;
 
     devices::DevicesPage m_page;
-    DeviceRowsModel m_rows;
+    RowListModel<devices::DeviceRow> m_rows;
     bool m_chosen = false;
 };

@@ -2,6 +2,7 @@
 
 #include "features/common/display_format.h"
 #include "features/devices/devices_logic.h"
+#include "models/summary_readers.h"
 
 namespace devices {
 
@@ -18,14 +19,13 @@ DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
     DevicesView &view = page.view;
 
     const QString selected = inputs.selectedId.trimmed();
-    const DeviceSummary *summary = inputs.summary ? &*inputs.summary : nullptr;
-    const std::optional<QString> lastSeen = summary ? summary->lastSeenTs : std::nullopt;
-    const QString status = summary ? summary->deviceStatus : QString();
-    const QJsonValue allowed = summary ? summary->consent.value(QStringLiteral("allowed")) : QJsonValue();
+    const DeviceSummary *hub = inputs.summary ? &*inputs.summary : nullptr;
+    const std::optional<QString> lastSeen = hub ? hub->lastSeenTs : std::nullopt;
+    const QString status = hub ? summary::status(*hub) : QString();
 
     const bool online = isOnline(status, lastSeen, now);
     const QString lastSeenText = kLastSeen + display::shownText(lastSeenLabel(lastSeen, now));
-    const QString consentValue = consentLabel(allowed);
+    const QString consentValue = display::consentWord(hub ? summary::consentAllowed(*hub) : std::nullopt);
     const QString statusText = online ? QStringLiteral("LIVE") : QStringLiteral("Offline");
 
     view.searchText = inputs.search;

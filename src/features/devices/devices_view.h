@@ -27,6 +27,17 @@ struct DevicesInputs
 // One hub of the list. Only the selected one carries live state.
 struct DeviceRow
 {
+    Q_GADGET
+    Q_PROPERTY(QString deviceId MEMBER deviceId)
+    Q_PROPERTY(QString shownId MEMBER shownId)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(bool online MEMBER online)
+    Q_PROPERTY(QString lastSeenText MEMBER lastSeenText)
+    Q_PROPERTY(QString consentText MEMBER consentText)
+    Q_PROPERTY(QString statusText MEMBER statusText)
+    Q_PROPERTY(QString hintText MEMBER hintText)
+
+public:
     QString deviceId; // as the account names it, for choosing
     QString shownId;  // cut for the page
     bool selected = false;

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvora
 
@@ -16,7 +16,7 @@ FocusScope {
     readonly property real s: Look.scale
 
     MobilePlaceholderModel {
-        id: model
+        id: placeholder
         title: screen.title
         message: screen.message
         actionLabel: screen.actionLabel
@@ -29,55 +29,51 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         enabled: false
-        color: Qt.rgba(0, 0, 0, 0.35)
+        color: AppColors.alpha(AppColors.black, 0.35)
     }
 
-    ToolButton {
+    BackButton {
         id: back
         objectName: "placeholderBack"
         x: 16 * screen.s
         y: 16 * screen.s
-        width: 44 * screen.s
-        height: width
-        focusPolicy: Qt.StrongFocus
-        onClicked: model.back()
-        ToolTip.visible: hovered
-        ToolTip.text: "Back"
-        contentItem: Icon { name: "arrow_back"; size: 22 * screen.s }
+        s: screen.s
+        onClicked: placeholder.back()
     }
 
     // The free height is split one part above the block to two below it,
     // so the card sits above the middle.
     ColumnLayout {
         id: block
-        readonly property real free: Math.max(0, screen.height - back.y - back.height - implicitHeight - 16 * screen.s)
-        x: (screen.width - width) / 2
-        y: back.y + back.height + free / 3
+        readonly property real free: Math.max(0, screen.height - back.y - back.height - block.implicitHeight - 16 * screen.s)
+        x: (screen.width - block.width) / 2
+        y: back.y + back.height + block.free / 3
         width: Math.min(screen.width - 48 * screen.s, 520 * screen.s)
         spacing: 0
 
         PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 22 * screen.s
-            text: model.view.brand
+            text: placeholder.view.brand
             color: AppColors.cyan
             font.pixelSize: 30 * screen.s
             font.weight: Font.Black
             font.letterSpacing: 6 * screen.s
         }
         GlassCard {
+            id: card
             objectName: "placeholderCard"
             Layout.fillWidth: true
-            Layout.preferredHeight: cardColumn.implicitHeight + 2 * padding
+            Layout.preferredHeight: cardColumn.implicitHeight + 2 * card.padding
             radius: 24 * screen.s
             padding: 24 * screen.s
-            tint: Qt.rgba(0.03, 0.07, 0.12, 0.7)
+            tint: AppColors.alpha(AppColors.ink, 0.7)
             borderColor: AppColors.cyanOpacity(0.22)
             glowColor: AppColors.cyanOpacity(0.12)
 
             ColumnLayout {
                 id: cardColumn
-                width: parent.width
+                width: card.width - 2 * card.padding
                 spacing: 12 * screen.s
                 Icon {
                     Layout.alignment: Qt.AlignHCenter
@@ -88,8 +84,8 @@ FocusScope {
                     objectName: "placeholderTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.view.title
-                    color: "white"
+                    text: placeholder.view.title
+                    color: AppColors.white
                     wrapMode: Text.Wrap
                     font.pixelSize: 22 * screen.s
                     font.weight: Font.Bold
@@ -98,8 +94,8 @@ FocusScope {
                     objectName: "placeholderMessage"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: model.view.message
-                    color: Qt.rgba(1, 1, 1, 0.68)
+                    text: placeholder.view.message
+                    color: AppColors.alpha(AppColors.white, 0.68)
                     wrapMode: Text.Wrap
                     font.pixelSize: 15 * screen.s
                     lineHeight: 1.3
@@ -112,8 +108,8 @@ FocusScope {
                     scale_: screen.s
                     focus: true
                     glow: false
-                    text: model.view.actionLabel
-                    onClicked: model.openAction()
+                    text: placeholder.view.actionLabel
+                    onClicked: placeholder.openAction()
                 }
             }
         }

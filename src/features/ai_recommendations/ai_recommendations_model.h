@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/state/cell_watcher.h"
+#include "features/ai_recommendations/ai_recommendations_view.h"
+#include "features/common/row_list_model.h"
+#include "models/device_summary.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// View model of the recommendations page: the three cards worked out from
+// the selected hub's latest telemetry, rebuilt on every change of the hub,
+// the summary or the consent lock.
+class AiRecommendationsModel : public CellWatcher
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ai_recs::AiRecommendationsView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(RowListModelBase *cards READ cards CONSTANT)
+
+public:
+    explicit AiRecommendationsModel(QObject *parent = nullptr);
+
+    const ai_recs::AiRecommendationsView &view() const { return m_view; }
+    RowListModel<ai_recs::RecommendationCard> *cards() { return &m_cards; }
+
+    // Goes to the detail page of a card: "sell", "store" or "shift".
+    Q_INVOKABLE void openDetails(const QString &kind);
+    Q_INVOKABLE void openConsent();
+    // Pops, or goes to /home when there is nothing to pop.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
+
+signals:
+    void viewChanged();
+
+private:
+    void rebuild();
+
+    LoadState::Value m_page = LoadState::Loading;
+    QString m_selectedDeviceId;
+    std::optional<DeviceSummary> m_summary;
+    QString m_errorText;
+    bool m_aiLocked = true;
+
+    ai_recs::AiRecommendationsView m_view;
+    RowListModel<ai_recs::RecommendationCard> m_cards;
+};

@@ -1,0 +1,40 @@
+#include "features/ai_recommendations/ai_recommendations_view.h"
+
+#include "features/ai_recommendations/ai_recommendations_logic.h"
+#include "features/common/display_format.h"
+#include "models/summary_readers.h"
+
+namespace ai_recs {
+
+AiRecommendationsView buildView(LoadState::Value page, const QString &selectedDeviceId,
+                                const DeviceSummary *summary, const QString &errorText, bool aiLocked,
+                                const QDateTime &now)
+{
+    AiRecommendationsView view;
+    view.page = page;
+    const QString id = selectedDeviceId.trimmed();
+    view.deviceLabel = id.isEmpty() ? QStringLiteral("—") : display::shownText(id);
+    // The lock reads "locked" before any summary arrives; only a summary
+    // that says so shows the card.
+    view.consentRequired = summary && aiLocked;
+    if (page == LoadState::Error)
+        view.errorMessage = QStringLiteral("Error: ") + display::shownText(errorText);
+
+    const QJsonObject payload = summary ? summary::payload(*summary) : QJsonObject();
+    const QString energy = kwhOver2h(summary::surplusW(payload)).value_or(QStringLiteral("—"));
+    const QString basis = basisText(payload);
+    view.cards = {
+        {QStringLiteral("sell"), QStringLiteral("bolt"), QStringLiteral("SELL"), QStringLiteral(" Excess Power"),
+         QStringLiteral("Sell ") + energy + QStringLiteral(" kWh to grid over the next 2 hours"), basis},
+        {QStringLiteral("store"), QStringLiteral("battery_charging"), QStringLiteral("STORE"),
+         QStringLiteral(" Excess Power"),
+         QStringLiteral("Store ") + energy + QStringLiteral(" kWh in battery for later use."), basis},
+        {QStringLiteral("shift"), QStringLiteral("swap_horiz"), QStringLiteral("SHIFT"),
+         QStringLiteral(" Heavy Usage"),
+         QStringLiteral("Shift ") + energy + QStringLiteral(" kWh to Battery System ") + next2hWindowLabel(now),
+         basis},
+    };
+    return view;
+}
+
+} // namespace ai_recs

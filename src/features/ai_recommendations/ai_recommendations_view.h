@@ -1,0 +1,79 @@
+#pragma once
+
+#include "features/common/load_state.h"
+#include "models/device_summary.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace ai_recs {
+
+// One recommendation card; a row of AiRecommendationsModel.cards.
+struct RecommendationCard
+{
+    Q_GADGET
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString titleSuffix MEMBER titleSuffix)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString basis MEMBER basis)
+
+public:
+    QString kind; // "sell", "store", "shift": the detail page it opens
+    QString icon; // file name under ui/icons
+    QString title;
+    QString titleSuffix;
+    QString description;
+    QString basis; // the figure the card rests on; empty: none
+
+    bool operator==(const RecommendationCard &) const = default;
+};
+
+// Everything the recommendations page shows for one rebuild.
+struct AiRecommendationsView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(aiRecommendationsView)
+    Q_PROPERTY(int page READ pageNumber)
+    Q_PROPERTY(QString deviceLabel MEMBER deviceLabel)
+    Q_PROPERTY(bool consentRequired MEMBER consentRequired)
+    Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString devicePrefix MEMBER devicePrefix)
+    Q_PROPERTY(QString consentTitle MEMBER consentTitle)
+    Q_PROPERTY(QString consentText MEMBER consentText)
+    Q_PROPERTY(QString consentLink MEMBER consentLink)
+    Q_PROPERTY(QString detailsLabel MEMBER detailsLabel)
+
+public:
+    LoadState::Value page = LoadState::Loading;
+    QString deviceLabel; // trimmed hub id, "—" for none
+    bool consentRequired = false;
+    QList<RecommendationCard> cards; // shown through the model's list
+    QString errorMessage;            // "Error: …" for LoadState::Error
+
+    // Fixed wording.
+    QString title = QStringLiteral("AI Recommendations");
+    QString devicePrefix = QStringLiteral("Device: ");
+    QString consentTitle = QStringLiteral("Consent Required");
+    QString consentText = QStringLiteral("Explicit consent is required to enable AI optimizations.");
+    QString consentLink = QStringLiteral("Review and Manage Consent");
+    QString detailsLabel = QStringLiteral("View Details");
+
+    int pageNumber() const { return page; }
+
+    bool operator==(const AiRecommendationsView &) const = default;
+};
+
+// The page for the cells' values: `summary` is the feed's value or null,
+// `errorText` the failure's text form for LoadState::Error, `aiLocked` the
+// consent lock. The window text is taken at `now`.
+AiRecommendationsView buildView(LoadState::Value page, const QString &selectedDeviceId,
+                                const DeviceSummary *summary, const QString &errorText, bool aiLocked,
+                                const QDateTime &now);
+
+} // namespace ai_recs

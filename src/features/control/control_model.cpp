@@ -1,0 +1,169 @@
+#include "features/control/control_model.h"
+
+#include "app/device_state.h"
+#include "app/providers/control_providers.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/hub_feed.h"
+#include "app/toast_center.h"
+#include "core/state/async_value.h"
+#include "features/common/view_update.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+ControlModel::ControlModel(QObject *parent) : CellWatcher(parent)
+{
+    m_commandTimeout.setSingleShot(true);
+    connect(&m_commandTimeout, &QTimer::timeout, this, &ControlModel::rebuild);
+
+    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
+        const QString hub = id.value_or(QString()).trimmed();
+        if (hub != m_hub) {
+            // A choice made for one hub says nothing about another.
+            m_inputs.userAuto.reset();
+            m_inputs.command = control::Command::None;
+            m_commandTimeout.stop();
+        }
+        m_hub = hub;
+        m_inputs.selectedId = id.value_or(QString());
+        rebuild();
+    });
+    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+        // Loading after a change of hub: the summary kept is the other hub's.
+        m_inputs.summary =
+            value.shown() == SummaryFeedValue::Status::Loading ? std::nullopt : summaryOrNull(value);
+        ++m_summarySerial;
+        rebuild();
+    });
+}
+
+void ControlModel::rebuild()
+{
+    using control::Command;
+    if (m_inputs.command == Command::Pending) {
+        const bool newer = m_summarySerial > m_sentSerial;
+        if (newer && m_inputs.summary && control::reflects(*m_inputs.summary, m_sent)) {
+            m_inputs.command = Command::Applied;
+            m_commandTimeout.stop();
+        } else if (!m_commandTimeout.isActive()) {
+            m_inputs.command = Command::NotApplied;
+        }
+    }
+    // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
+    updateIfChanged(m_view, control::buildView(m_inputs, QDateTime::currentDateTime()), this,
+                    &ControlModel::viewChanged);
+}
+
+void ControlModel::trackCommand(const QJsonObject &sent)
+{
+    m_sent = sent;
+    m_sentSerial = m_summarySerial;
+    m_inputs.command = control::Command::Pending;
+    const auto pause = read(feedPausesProvider).summaryPause;
+    m_commandTimeout.start(2 * pause);
+}
+
+void ControlModel::setAuto(bool on)
+{
+    submitAuto(on);
+}
+
+QCoro::Task<> ControlModel::submitAuto(bool on)
+{
+    // A refused toggle needs no redraw: the switch goes back to the view's mode by itself.
+    if (m_inputs.busy || on == m_view.autoOn)
+        co_return;
+    if (m_hub.isEmpty()) {
+        ToastCenter::instance()->show(QStringLiteral("No device selected"));
+        co_return;
+    }
+    QPointer<ControlModel> self(this);
+    const std::optional<bool> before = m_inputs.userAuto;
+    const QJsonObject request = control::autoRequest(on, QDateTime::currentDateTime());
+    m_inputs.userAuto = on;
+    m_inputs.busy = true;
+    m_inputs.command = control::Command::None;
+    rebuild();
+    QString failure;
+    try {
+        co_await controller(controlSubmitProvider)->submitControl(request);
+    } catch (...) {
+        failure = describeException(std::current_exception());
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown error");
+    }
+    if (!self)
+        co_return;
+    m_inputs.busy = false;
+    if (failure.isEmpty()) {
+        trackCommand(request);
+        rebuild();
+        emit thumbsUp(on ? QStringLiteral("Auto started") : QStringLiteral("Auto stopped"));
+    } else {
+        // The hub is still in the mode it was in.
+        m_inputs.userAuto = before;
+        rebuild();
+        ToastCenter::instance()->show(QStringLiteral("Auto update failed: ") + failure);
+    }
+}
+
+void ControlModel::choosePlan(int index)
+{
+    if (!m_view.tabsEnabled || index < 0 || index >= control::kPlanCount)
+        return;
+    m_inputs.plan = control::planAt(index);
+    rebuild();
+}
+
+void ControlModel::movePower(double value)
+{
+    if (!m_view.sliderEnabled)
+        return;
+    m_inputs.powerFrac = std::clamp(value, 0.0, 1.0);
+    rebuild();
+}
+
+void ControlModel::nudgePower(double delta)
+{
+    movePower(m_view.sliderValue + delta);
+}
+
+void ControlModel::confirm()
+{
+    submitManualConfirm();
+}
+
+QCoro::Task<> ControlModel::submitManualConfirm()
+{
+    if (m_inputs.busy || !m_view.confirmEnabled)
+        co_return;
+    if (m_hub.isEmpty()) {
+        ToastCenter::instance()->show(QStringLiteral("No device selected"));
+        co_return;
+    }
+    QPointer<ControlModel> self(this);
+    const QJsonObject request =
+        control::manualRequest(m_inputs.plan, m_inputs.powerFrac, QDateTime::currentDateTime());
+    m_inputs.busy = true;
+    m_inputs.command = control::Command::None;
+    rebuild();
+    QString failure;
+    try {
+        co_await controller(controlSubmitProvider)->submitControl(request);
+    } catch (...) {
+        failure = describeException(std::current_exception());
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown error");
+    }
+    if (!self)
+        co_return;
+    m_inputs.busy = false;
+    if (failure.isEmpty())
+        trackCommand(request);
+    rebuild();
+    if (failure.isEmpty())
+        emit thumbsUp(QStringLiteral("Queued"));
+    else
+        ToastCenter::instance()->show(QStringLiteral("Control failed: ") + failure);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "features/common/load_state.h"
+#include "features/rec_details/rec_details_logic.h"
+#include "models/device_summary.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace rec_details {
+
+// A label at the left, its value at the right.
+struct KvRow
+{
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
+    QString label;
+    QString value;
+
+    bool operator==(const KvRow &) const = default;
+};
+
+// Everything a detail page shows for one rebuild.
+struct RecDetailsView
+{
+    Q_GADGET
+    QML_VALUE_TYPE(recDetailsView)
+    Q_PROPERTY(int page READ pageNumber)
+    Q_PROPERTY(bool noDevice MEMBER noDevice)
+    Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(QString actionWord MEMBER actionWord)
+    Q_PROPERTY(QString why MEMBER why)
+    Q_PROPERTY(bool controlEmpty MEMBER controlEmpty)
+    Q_PROPERTY(bool applying MEMBER applying)
+    Q_PROPERTY(bool canApply MEMBER canApply)
+    Q_PROPERTY(QString actionLabel MEMBER actionLabel)
+    Q_PROPERTY(QString whyLabel MEMBER whyLabel)
+    Q_PROPERTY(QString controlLabel MEMBER controlLabel)
+    Q_PROPERTY(QString telemetryLabel MEMBER telemetryLabel)
+    Q_PROPERTY(QString backLabel MEMBER backLabel)
+    Q_PROPERTY(QString applyLabel MEMBER applyLabel)
+    Q_PROPERTY(QString loadingText MEMBER loadingText)
+    Q_PROPERTY(QString noDeviceText MEMBER noDeviceText)
+    Q_PROPERTY(QString dashText MEMBER dashText)
+    Q_PROPERTY(QString dialogTitle MEMBER dialogTitle)
+    Q_PROPERTY(QString dialogMessage MEMBER dialogMessage)
+    Q_PROPERTY(QString dialogButton MEMBER dialogButton)
+
+public:
+    LoadState::Value page = LoadState::Loading;
+    bool noDevice = false; // data, but no hub id or no summary
+    QString errorMessage;  // the failure's text form for LoadState::Error
+    QString actionWord;
+    QString why;
+    QList<KvRow> controlRows;   // shown through the model's list
+    QList<KvRow> telemetryRows; // shown through the model's list
+    bool controlEmpty = false;
+    bool applying = false;
+    bool canApply = false; // the details are shown and nothing is in flight
+
+    // What "Apply Action" sends, as of this rebuild.
+    QString deviceId;
+    QJsonObject control;
+
+    // Fixed wording.
+    QString actionLabel = QStringLiteral("Action");
+    QString whyLabel = QStringLiteral("Why");
+    QString controlLabel = QStringLiteral("Control Payload");
+    QString telemetryLabel = QStringLiteral("Current Telemetry");
+    QString backLabel = QStringLiteral("Back");
+    QString applyLabel = QStringLiteral("Apply Action");
+    QString loadingText = QStringLiteral("Loading…");
+    QString noDeviceText = QStringLiteral("No device selected");
+    QString dashText = QStringLiteral("—");
+    QString dialogTitle = QStringLiteral("Action applied");
+    QString dialogMessage = QStringLiteral("Your device will pick this up on the next sync.");
+    QString dialogButton = QStringLiteral("OK");
+
+    int pageNumber() const { return page; }
+
+    bool operator==(const RecDetailsView &) const = default;
+};
+
+// The page of kind `kind` (nullptr: an unknown kind, shown as a page with no
+// hub) for the cells' values; `summary` is the feed's value or null.
+RecDetailsView buildView(const Kind *kind, LoadState::Value page, const QString &selectedDeviceId,
+                         const DeviceSummary *summary, const QString &errorText, bool applying);
+
+} // namespace rec_details

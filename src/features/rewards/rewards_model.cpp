@@ -1,0 +1,81 @@
+#include "features/rewards/rewards_model.h"
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/device_state.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/rwa_providers.h"
+#include "app/toast_center.h"
+#include "features/common/view_update.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// The value only while the feed is in its data state: loading again and
+// failed both draw "—", not the last value.
+template<class T>
+std::optional<T> currentValue(const AsyncValue<std::optional<T>> &value)
+{
+    if (!value.hasData())
+        return std::nullopt;
+    const std::optional<T> *current = value.valuePtr();
+    return current ? *current : std::nullopt;
+}
+
+} // namespace
+
+RewardsModel::RewardsModel(QObject *parent) : CellWatcher(parent)
+{
+    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
+        m_selectedDeviceId = id.value_or(QString());
+        rebuild();
+    });
+    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+        m_summary = currentValue(value);
+        rebuild();
+    });
+    watch(rwaSummaryProvider, [this](const RwaFeedValue &value) {
+        m_oracle = currentValue(value);
+        m_oracleLoading = value.isLoading();
+        m_oracleFailed = value.status() == RwaFeedValue::Status::Error;
+        m_oracleErrorText = m_oracleFailed ? value.errorText() : QString();
+        rebuild();
+    });
+}
+
+void RewardsModel::rebuild()
+{
+    rewards::RewardsInputs inputs;
+    inputs.selectedDeviceId = m_selectedDeviceId;
+    inputs.summary = m_summary ? &*m_summary : nullptr;
+    inputs.oracle = m_oracle ? &*m_oracle : nullptr;
+    inputs.oracleLoading = m_oracleLoading;
+    inputs.oracleFailed = m_oracleFailed;
+    inputs.oracleErrorText = m_oracleErrorText;
+    rewards::RewardsView next = rewards::buildView(inputs);
+    m_linkRows.setRows(next.linkRows);
+    m_settlementRows.setRows(next.settlementRows);
+    updateIfChanged(m_view, std::move(next), this, &RewardsModel::viewChanged);
+}
+
+void RewardsModel::refreshOracle()
+{
+    if (m_oracleLoading)
+        return;
+    invalidate(rwaSummaryProvider);
+}
+
+void RewardsModel::openSale()
+{
+    read(appRouterProvider)->push(QStringLiteral("/sell-kvt"));
+}
+
+void RewardsModel::copy(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    ToastCenter::instance()->show(QStringLiteral("Copied"));
+}

@@ -1,0 +1,26 @@
+#include "features/sell_kvt/sell_kvt_view.h"
+
+#include "features/common/display_format.h"
+#include "models/summary_readers.h"
+
+namespace sell_kvt {
+
+QString kvtBalanceText(const DeviceSummary *summary)
+{
+    if (!summary)
+        return QStringLiteral("—");
+    const std::optional<double> balance = summary::number(summary::payload(*summary), QStringLiteral("kvt_balance"));
+    return balance ? QString::number(*balance, 'f', 1) + QStringLiteral(" KVT") : QStringLiteral("—");
+}
+
+SellKvtView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary)
+{
+    SellKvtView view;
+    view.page = page;
+    const QString id = selectedDeviceId.trimmed();
+    view.deviceId = id.isEmpty() ? QStringLiteral("—") : display::shownText(id);
+    view.balanceText = kvtBalanceText(summary);
+    return view;
+}
+
+} // namespace sell_kvt

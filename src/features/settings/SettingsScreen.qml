@@ -1,0 +1,435 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kelvora
+
+// The local preferences, the last poll's latency, consent, the hub's
+// network settings, help and sign-out. SettingsModel computes every text;
+// this file lays them out and forwards input. Dialogs and sheets darken the
+// window at 0.55.
+Item {
+    id: screen
+    objectName: "settingsScreen"
+    property string routePath
+
+    readonly property real s: Look.scale
+    readonly property real pad: 22 * screen.s
+    readonly property real veil: 0.55
+
+    SettingsModel { id: settings }
+
+    Connections {
+        target: settings
+        function onDialogRequested(title: string, message: string) {
+            note.title = title
+            note.message = message
+            note.open()
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "settingsFlick"
+        anchors.fill: parent
+        clip: true
+        contentWidth: flick.width
+        contentHeight: page.implicitHeight + 2 * screen.pad
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: page
+            x: (flick.width - page.width) / 2
+            y: screen.pad
+            width: Math.min(flick.width - 2 * screen.pad, 620 * screen.s)
+            spacing: 16 * screen.s
+
+            ScreenHeader {
+                width: page.width
+                s: screen.s
+                onBack: settings.back()
+            }
+
+            Rectangle {
+                id: gear
+                objectName: "gearBadge"
+                anchors.horizontalCenter: page.horizontalCenter
+                width: 74 * screen.s
+                height: gear.width
+                radius: gear.width / 2
+                color: AppColors.cyanOpacity(0.08)
+                border.width: 1.2
+                border.color: AppColors.cyanOpacity(0.55)
+                Icon {
+                    id: gearIcon
+                    anchors.centerIn: gear
+                    name: "settings"
+                    size: 38 * screen.s
+                    color: AppColors.cyan
+                    // Turns back upright from half a radian as the page opens.
+                    NumberAnimation on rotation {
+                        from: 0.5 * 180 / Math.PI
+                        to: 0
+                        duration: 650
+                        easing.type: Easing.OutCubic
+                    }
+                }
+                TapHandler {
+                    objectName: "gearLongPress"
+                    onLongPressed: settings.toggleAdvancedMode()
+                }
+            }
+
+            PlainText {
+                objectName: "settingsTitle"
+                width: page.width
+                horizontalAlignment: Text.AlignHCenter
+                text: settings.view.title
+                color: AppColors.white
+                wrapMode: Text.Wrap
+                font.pixelSize: 24 * screen.s
+                font.weight: Font.Bold
+            }
+
+            GlassCard {
+                id: mainCard
+                width: page.width
+                radius: 18 * screen.s
+                padding: 8 * screen.s
+                implicitHeight: mainRows.implicitHeight + 2 * mainCard.padding
+                Column {
+                    id: mainRows
+                    width: parent.width
+                    SettingRow {
+                        width: mainRows.width
+                        s: screen.s
+                        label: settings.view.versionLabel
+                        value: settings.view.versionValue
+                        valueObjectName: "versionValue"
+                    }
+                    DividerLine { width: mainRows.width; s: screen.s }
+                    SettingRow {
+                        objectName: "pollingRow"
+                        width: mainRows.width
+                        s: screen.s
+                        tappable: true
+                        chevron: true
+                        label: settings.view.pollingLabel
+                        value: settings.view.pollingValue
+                        valueObjectName: "pollingValue"
+                        onClicked: pollingSheet.open()
+                    }
+                    DividerLine { width: mainRows.width; s: screen.s }
+                    SettingRow {
+                        width: mainRows.width
+                        s: screen.s
+                        hasSwitch: true
+                        switchObjectName: "offlineSwitch"
+                        label: settings.view.offlineLabel
+                        switchOn: settings.view.offlineMode
+                        onSwitchToggled: (value) => settings.setOfflineMode(value)
+                    }
+                    DividerLine { width: mainRows.width; s: screen.s }
+                    SettingRow {
+                        objectName: "exportLogsRow"
+                        width: mainRows.width
+                        s: screen.s
+                        tappable: true
+                        chevron: true
+                        iconName: "share"
+                        label: settings.view.exportLabel
+                        onClicked: settings.showExportLogs()
+                    }
+                    DividerLine { width: mainRows.width; s: screen.s }
+                    SettingRow {
+                        width: mainRows.width
+                        s: screen.s
+                        iconName: "hourglass"
+                        label: settings.view.latencyLabel
+                        Column {
+                            id: latency
+                            spacing: 3 * screen.s
+                            PlainText {
+                                objectName: "latencyValue"
+                                anchors.right: latency.right
+                                text: settings.view.latencyValue
+                                color: settings.view.latencyColor
+                                font.pixelSize: 15 * screen.s
+                                font.weight: Font.Bold
+                            }
+                            Row {
+                                anchors.right: latency.right
+                                spacing: 6 * screen.s
+                                Rectangle {
+                                    anchors.verticalCenter: latencyClass.verticalCenter
+                                    width: 7 * screen.s
+                                    height: width
+                                    radius: width / 2
+                                    color: settings.view.latencyColor
+                                }
+                                PlainText {
+                                    id: latencyClass
+                                    objectName: "latencyClass"
+                                    text: settings.view.latencyClassText
+                                    color: settings.view.latencyColor
+                                    opacity: 0.85
+                                    font.pixelSize: 12.5 * screen.s
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            ExpandableCard {
+                id: aiCard
+                objectName: "aiCard"
+                width: page.width
+                s: screen.s
+                headerObjectName: "aiCardHeader"
+                title: settings.view.aiCardTitle
+                expanded: settings.view.aiExpanded
+                onToggle: settings.toggleAiCard()
+                SettingRow {
+                    width: aiCard.width - 2 * aiCard.padding
+                    s: screen.s
+                    hasSwitch: true
+                    switchObjectName: "aiSwitch"
+                    label: settings.view.aiLabel
+                    switchOn: settings.view.aiEnabled
+                    onSwitchToggled: (value) => settings.setAiEnabled(value)
+                }
+                DividerLine { width: aiCard.width - 2 * aiCard.padding; s: screen.s; indented: true }
+                StackedRow {
+                    objectName: "consentRow"
+                    width: aiCard.width - 2 * aiCard.padding
+                    label: settings.view.consentLabel
+                    pillText: settings.view.consentValue
+                    pillTone: settings.view.consentColor
+                    pillObjectName: "consentPill"
+                    onClicked: settings.openConsent()
+                }
+                DividerLine { width: aiCard.width - 2 * aiCard.padding; s: screen.s; indented: true }
+                StackedRow {
+                    objectName: "autonomyRow"
+                    width: aiCard.width - 2 * aiCard.padding
+                    label: settings.view.autonomyLabel
+                    pillText: settings.view.autonomyValue
+                    pillTone: AppColors.cyan
+                    pillObjectName: "autonomyPill"
+                    onClicked: autonomySheet.open()
+                }
+                PlainText {
+                    objectName: "autonomyTip"
+                    x: 8 * screen.s
+                    width: aiCard.width - 2 * aiCard.padding - 16 * screen.s
+                    topPadding: 6 * screen.s
+                    bottomPadding: 8 * screen.s
+                    text: settings.view.autonomyTip
+                    color: AppColors.textDim
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12.5 * screen.s
+                }
+            }
+
+            ExpandableCard {
+                id: networkCard
+                objectName: "networkCard"
+                width: page.width
+                s: screen.s
+                headerObjectName: "networkCardHeader"
+                title: settings.view.networkCardTitle
+                expanded: settings.view.networkExpanded
+                onToggle: settings.toggleNetworkCard()
+                SettingRow {
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    label: settings.view.endpointLabel
+                    value: settings.view.endpointValue
+                    valueObjectName: "endpointValue"
+                }
+                DividerLine { width: networkCard.width - 2 * networkCard.padding; s: screen.s; indented: true }
+                SettingRow {
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    label: settings.view.regionLabel
+                    value: settings.view.regionValue
+                    valueObjectName: "regionValue"
+                }
+                DividerLine { width: networkCard.width - 2 * networkCard.padding; s: screen.s; indented: true }
+                SettingRow {
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    label: settings.view.fallbackLabel
+                    value: settings.view.fallbackValue
+                    valueObjectName: "fallbackValue"
+                }
+                DividerLine {
+                    visible: settings.view.advancedMode
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    indented: true
+                }
+                SettingRow {
+                    visible: settings.view.advancedMode
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    hasSwitch: true
+                    switchObjectName: "rawPayloadSwitch"
+                    label: settings.view.rawPayloadLabel
+                    switchOn: true
+                    onSwitchToggled: settings.rawPayloadToggled()
+                }
+                DividerLine {
+                    visible: settings.view.advancedMode
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    indented: true
+                }
+                SettingRow {
+                    visible: settings.view.advancedMode
+                    width: networkCard.width - 2 * networkCard.padding
+                    s: screen.s
+                    hasSwitch: true
+                    switchObjectName: "simulateLatencySwitch"
+                    label: settings.view.simulateLatencyLabel
+                    switchOn: false
+                    onSwitchToggled: settings.simulateLatencyToggled()
+                }
+            }
+
+            LinkButton {
+                objectName: "supportLink"
+                anchors.horizontalCenter: page.horizontalCenter
+                s: screen.s
+                bold: false
+                text: settings.view.supportLink
+                onClicked: settings.showSupport()
+            }
+
+            PillButton {
+                objectName: "signOutButton"
+                width: page.width
+                scale_: screen.s
+                glow: false
+                accent: AppColors.failure
+                busy: settings.view.signingOut
+                text: settings.view.signOutLabel
+                onClicked: settings.requestSignOut()
+            }
+
+            Row {
+                anchors.horizontalCenter: page.horizontalCenter
+                spacing: 24 * screen.s
+                LinkButton {
+                    objectName: "termsLink"
+                    s: screen.s
+                    bold: false
+                    underline: true
+                    tone: AppColors.textSoft
+                    text: settings.view.termsLabel
+                    onClicked: terms.open()
+                }
+                LinkButton {
+                    objectName: "privacyLink"
+                    s: screen.s
+                    bold: false
+                    underline: true
+                    tone: AppColors.textSoft
+                    text: settings.view.privacyLabel
+                    onClicked: settings.showPrivacy()
+                }
+            }
+        }
+    }
+
+    // A label on its own line, and under it at the right a pill and a chevron.
+    component StackedRow: AbstractButton {
+        id: stacked
+        property string label
+        property string pillText
+        property color pillTone
+        property string pillObjectName
+        implicitHeight: stackedColumn.implicitHeight + 16 * screen.s
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: stacked.clicked()
+        Keys.onEnterPressed: stacked.clicked()
+        background: Rectangle {
+            radius: 10 * screen.s
+            color: stacked.hovered ? AppColors.glass : "transparent"
+            border.width: stacked.activeFocus ? 1.5 : 0
+            border.color: AppColors.cyanOpacity(0.6)
+        }
+        Column {
+            id: stackedColumn
+            anchors.fill: parent
+            anchors.topMargin: 8 * screen.s
+            anchors.rightMargin: 8 * screen.s
+            spacing: 8 * screen.s
+            PlainText {
+                width: stackedColumn.width
+                leftPadding: 8 * screen.s
+                text: stacked.label
+                color: AppColors.textSoft
+                font.pixelSize: 15 * screen.s
+            }
+            Row {
+                anchors.right: stackedColumn.right
+                spacing: 6 * screen.s
+                ValuePill {
+                    anchors.verticalCenter: stackedChevron.verticalCenter
+                    width: Math.min(implicitWidth, stackedColumn.width * 0.8)
+                    s: screen.s
+                    text: stacked.pillText
+                    tone: stacked.pillTone
+                    textObjectName: stacked.pillObjectName
+                }
+                Icon {
+                    id: stackedChevron
+                    name: "chevron_right"
+                    size: 20 * screen.s
+                    opacity: 0.7
+                }
+            }
+        }
+    }
+
+    MessageDialog {
+        id: note
+        objectName: "settingsDialog"
+        scale_: screen.s
+        dimming: screen.veil
+        okLabel: settings.view.okLabel
+    }
+
+    OptionSheet {
+        id: pollingSheet
+        objectName: "pollingSheet"
+        scale_: screen.s
+        dimming: screen.veil
+        title: settings.view.pollingSheetTitle
+        note: settings.view.pollingSheetNote
+        options: settings.pollingOptions
+        startIndex: settings.view.pollingIndex
+        rowObjectPrefix: "pollingOption_"
+        onChosen: (index) => settings.choosePollingOption(index)
+    }
+
+    OptionSheet {
+        id: autonomySheet
+        objectName: "autonomySheet"
+        scale_: screen.s
+        dimming: screen.veil
+        title: settings.view.autonomySheetTitle
+        options: settings.autonomyOptions
+        startIndex: settings.view.autonomyIndex
+        rowObjectPrefix: "autonomyOption_"
+        onChosen: (index) => settings.setAutonomyLevel(index)
+    }
+
+    TermsModal {
+        id: terms
+        dimming: screen.veil
+    }
+}

@@ -1,0 +1,186 @@
+#include "features/settings/settings_model.h"
+
+#include "app/app_env.h"
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/auth_state.h"
+#include "app/providers/consent_providers.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/settings_state.h"
+#include "app/toast_center.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+const QString kTokenLeftToast = QStringLiteral(
+    "Signed out, but the saved sign-in could not be removed from this computer. The next start may sign you in "
+    "again.");
+
+} // namespace
+
+SettingsModel::SettingsModel(QObject *parent) : CellWatcher(parent)
+{
+    watch(settingsProvider, [this](const SettingsState &state) {
+        m_inputs.settings = state;
+        rebuild();
+    });
+    watch(consentAllowedProvider, [this](const std::optional<bool> &allowed) {
+        m_inputs.consentAllowed = allowed;
+        rebuild();
+    });
+    watch(authControllerProvider, [this](const AsyncValue<AuthSessionState> &session) {
+        const AuthSessionState *state = session.valuePtr();
+        m_inputs.userEmail = state && state->user ? std::optional<QString>(state->user->email) : std::nullopt;
+        rebuild();
+    });
+    watch(appEnvProvider, [this](const AppEnv &env) {
+        m_inputs.apiBaseUrl = env.apiBaseUrl;
+        rebuild();
+    });
+    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
+        m_inputs.summary = summaryOrNull(value);
+        rebuild();
+    });
+    watch(dashboardApiLatencyMsProvider, [this](const std::optional<int> &latencyMs) {
+        m_inputs.latencyMs = latencyMs;
+        rebuild();
+    });
+}
+
+void SettingsModel::rebuild()
+{
+    settings::SettingsPage next = settings::buildView(m_inputs);
+    if (next == m_page)
+        return;
+    const bool viewDiffers = !(next.view == m_page.view);
+    m_page = std::move(next);
+    m_pollingOptions.setRows(m_page.pollingOptions);
+    m_autonomyOptions.setRows(m_page.autonomyOptions);
+    if (viewDiffers)
+        emit viewChanged();
+}
+
+void SettingsModel::tell(const settings::DialogText &dialog)
+{
+    emit dialogRequested(dialog.title, dialog.message);
+}
+
+void SettingsModel::back()
+{
+    AppRouter *router = read(appRouterProvider).get();
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/home"));
+}
+
+void SettingsModel::toggleAiCard()
+{
+    m_inputs.aiExpanded = !m_inputs.aiExpanded;
+    rebuild();
+}
+
+void SettingsModel::toggleNetworkCard()
+{
+    m_inputs.networkExpanded = !m_inputs.networkExpanded;
+    rebuild();
+}
+
+void SettingsModel::setPollingSeconds(int seconds)
+{
+    controller(settingsProvider)->setPollingSeconds(seconds);
+}
+
+void SettingsModel::choosePollingOption(int index)
+{
+    const QList<int> &choices = settings::pollingChoices();
+    if (index < 0 || index >= choices.size())
+        return;
+    setPollingSeconds(choices.at(index));
+}
+
+void SettingsModel::setOfflineMode(bool offline)
+{
+    controller(settingsProvider)->setOfflineMode(offline);
+}
+
+void SettingsModel::setAiEnabled(bool enabled)
+{
+    controller(settingsProvider)->setAiEnabled(enabled);
+}
+
+void SettingsModel::setAutonomyLevel(int level)
+{
+    if (level < static_cast<int>(AutonomyLevel::advisoryOnly) || level > static_cast<int>(AutonomyLevel::fullyAutonomous))
+        return;
+    controller(settingsProvider)->setAutonomyLevel(static_cast<AutonomyLevel>(level));
+}
+
+void SettingsModel::toggleAdvancedMode()
+{
+    SettingsController *store = controller(settingsProvider);
+    const bool wasOn = store->state().advancedMode;
+    store->toggleAdvancedMode();
+    tell(settings::advancedModeDialog(wasOn));
+}
+
+void SettingsModel::openConsent()
+{
+    read(appRouterProvider)->go(QStringLiteral("/consent-privacy"));
+}
+
+void SettingsModel::showExportLogs()
+{
+    tell(settings::exportLogsDialog());
+}
+
+void SettingsModel::showSupport()
+{
+    tell(settings::supportDialog());
+}
+
+void SettingsModel::showPrivacy()
+{
+    tell(settings::privacyDialog());
+}
+
+void SettingsModel::rawPayloadToggled()
+{
+    tell(settings::rawPayloadDialog());
+}
+
+void SettingsModel::simulateLatencyToggled()
+{
+    tell(settings::simulateLatencyDialog());
+}
+
+void SettingsModel::requestSignOut()
+{
+    signOut();
+}
+
+QCoro::Task<> SettingsModel::signOut()
+{
+    if (m_inputs.signingOut)
+        co_return;
+    QPointer<SettingsModel> self(this);
+    m_inputs.signingOut = true;
+    rebuild();
+
+    bool tokenLeft = false;
+    try {
+        co_await controller(authControllerProvider)->logout();
+    } catch (const std::exception &) {
+        // The session is closed either way; only the stored token may remain.
+        tokenLeft = true;
+    }
+    if (tokenLeft)
+        ToastCenter::instance()->show(kTokenLeftToast);
+    if (!self)
+        co_return;
+    // Still busy: the page is on its way out and takes no second press.
+    read(appRouterProvider)->go(QStringLiteral("/signin"));
+}

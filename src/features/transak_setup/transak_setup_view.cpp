@@ -1,0 +1,25 @@
+#include "features/transak_setup/transak_setup_view.h"
+
+namespace transak_setup {
+
+const QStringList &countries()
+{
+    static const QStringList list = {QStringLiteral("United States"), QStringLiteral("United Kingdom"),
+                                     QStringLiteral("Canada"), QStringLiteral("Australia")};
+    return list;
+}
+
+TransakSetupView buildView(const SetupState &state)
+{
+    TransakSetupView view;
+    view.email = state.email;
+    view.country = state.country;
+    view.countryIndex = int(countries().indexOf(state.country));
+    view.countries = countries();
+    view.connecting = state.connecting;
+    view.walletConnected = state.walletConnected;
+    view.settingUp = state.settingUp;
+    return view;
+}
+
+} // namespace transak_setup

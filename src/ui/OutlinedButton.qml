@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Kelvora
+
+// A secondary action: cyan label in a cyan-rimmed pill, no fill until
+// hovered or pressed.
+AbstractButton {
+    id: outlined
+    property real s: Look.scale
+
+    implicitHeight: 44 * outlined.s
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: outlined.clicked()
+    Keys.onEnterPressed: outlined.clicked()
+    background: Rectangle {
+        radius: outlined.height / 2
+        color: outlined.down ? AppColors.cyanOpacity(0.18)
+                             : outlined.hovered ? AppColors.cyanOpacity(0.1) : "transparent"
+        border.width: outlined.activeFocus ? 2 : 1.2
+        border.color: AppColors.cyanOpacity(0.8)
+    }
+    contentItem: PlainText {
+        text: outlined.text
+        color: AppColors.cyan
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 15 * outlined.s
+        font.weight: Font.DemiBold
+        font.letterSpacing: 0.5
+    }
+}

@@ -1,0 +1,259 @@
+#include <QtTest>
+
+#include "app/app_providers.h"
+#include "app/app_router.h"
+#include "app/auth_state.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/settings_state.h"
+#include "core/network/api_client.h"
+#include "core/storage/credential_store.h"
+#include "core/storage/preferences_store.h"
+#include "dev_backend.h"
+#include "qml_harness.h"
+#include "repositories/auth_repository.h"
+#include "task_helpers.h"
+
+#include <memory>
+
+namespace {
+const QString kAppKey = QStringLiteral("settings-ui-app-key");
+const QString kPassword = QStringLiteral("kelvora-demo");
+// Tall enough that both cards open still fit above the fold.
+const QSize kTall(1280, 1500);
+const QSize kWindow(1280, 820);
+} // namespace
+
+// The settings screen in the real root view, signed in through the real
+// session restore against the local backend on loopback.
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevBackend> m_backend;
+    std::unique_ptr<QmlHarness> m_ui;
+
+    AppRouter *router() { return rootAppRouter(); }
+    QQuickItem *item(const QString &name) const { return m_ui->find(name); }
+    QString text(const QString &name) const { return QmlHarness::textOf(item(name)); }
+    SettingsState stored() { return m_ui->scope().read(settingsProvider); }
+
+    // The root view on /settings, signed in as the demo account, once the
+    // first summary (and its latency) has arrived.
+    bool openSettings(QSize size)
+    {
+        m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), kAppKey});
+        try {
+            const AuthRepository auth(std::make_shared<ApiClient>(kAppKey, m_backend->baseUrl().toString()));
+            const AuthResult signedIn = awaitTask(auth.login(QStringLiteral("demo@kelvora.example"), kPassword));
+            awaitTask(testCredentialStore().set(signedIn.token));
+        } catch (const std::exception &e) {
+            qWarning() << e.what();
+            return false;
+        }
+        router()->go(QStringLiteral("/settings"));
+        if (!m_ui->loadRoot(size))
+            return false;
+        return QTest::qWaitFor([this] { return item("settingsScreen") && text("latencyValue").endsWith(" ms"); },
+                               15000);
+    }
+
+    // Clicking lands only once the page transition (or a popup's) has ended.
+    void settle() { QTest::qWait(400); }
+
+    // Holds the mouse on the gear until the dialog it brings shows `title`.
+    bool longPressGear(const QString &title)
+    {
+        QQuickItem *gear = item("gearBadge");
+        if (!gear)
+            return false;
+        const QPoint centre = gear->mapToScene(QPointF(gear->width() / 2, gear->height() / 2)).toPoint();
+        QTest::mousePress(m_ui->window(), Qt::LeftButton, Qt::NoModifier, centre);
+        const bool shown = QTest::qWaitFor([&] { return text("dialogTitle") == title; }, 5000);
+        QTest::mouseRelease(m_ui->window(), Qt::LeftButton, Qt::NoModifier, centre);
+        return shown;
+    }
+
+    void closeDialog()
+    {
+        m_ui->click(item("dialogOk"));
+        QTRY_VERIFY(!item("dialogOk"));
+        settle(); // the veil takes clicks until it has faded
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
+            QSKIP("needs the private keyring of scripts/with-keyring.sh");
+        DevBackend::Options options;
+        options.appKey = kAppKey;
+        options.passwordIterations = 1000;
+        m_backend = std::make_unique<DevBackend>(options);
+        QVERIFY(m_backend->listen(0) != 0);
+    }
+
+    void cleanupTestCase() { m_backend.reset(); }
+
+    void cleanup()
+    {
+        m_ui.reset();
+        PreferencesStore::resetInstance();
+        try {
+            awaitTask(testCredentialStore().remove());
+        } catch (const std::exception &e) {
+            qWarning() << "cleanup remove failed" << e.what();
+        }
+    }
+
+    // Both cards open, polling and autonomy changed through their sheets
+    // (the second by keyboard), then sign-out: /signin and no token left.
+    void changeAndSignOut()
+    {
+        QVERIFY(openSettings(kTall));
+        QCOMPARE(text("settingsTitle"), QString("Settings & Diagnostics"));
+        QCOMPARE(text("versionValue"), QString("1.0.1"));
+        QCOMPARE(text("pollingValue"), QString("3 seconds"));
+        QVERIFY(QStringList({"Normal latency", "Elevated latency", "High latency"}).contains(text("latencyClass")));
+        QCOMPARE(text("signOutButton"), QString("Sign Out (demo@kelvora.example)"));
+        QVERIFY(!item("consentPill"));
+        settle();
+        m_ui->saveScreenshot("settings_collapsed");
+
+        m_ui->click(item("aiCardHeader"));
+        m_ui->click(item("networkCardHeader"));
+        QTRY_COMPARE(text("consentPill"), QString("Granted"));
+        QCOMPARE(text("autonomyPill"), QString("Confirm before action"));
+        QTRY_VERIFY(item("endpointValue"));
+        // The demo hub reports its relay, region and fallback order.
+        QCOMPARE(text("endpointValue"), QString("relay.kelvora.example"));
+        QCOMPARE(text("regionValue"), QString("eu-central-1"));
+        QCOMPARE(text("fallbackValue"), QString("Enabled"));
+        QVERIFY(!item("rawPayloadSwitch"));
+        settle();
+        m_ui->saveScreenshot("settings_expanded");
+
+        m_ui->click(item("pollingRow"));
+        QTRY_VERIFY(item("pollingOption_3"));
+        QVERIFY(m_ui->showsText("Higher frequency may increase power usage."));
+        settle();
+        m_ui->saveScreenshot("settings_polling_sheet");
+        m_ui->click(item("pollingOption_2"));
+        QTRY_COMPARE(text("pollingValue"), QString("5 seconds"));
+        QTRY_VERIFY(!item("pollingOption_2"));
+        QCOMPARE(stored().pollingSeconds, 5);
+
+        // Escape closes a sheet without a choice.
+        settle();
+        m_ui->click(item("pollingRow"));
+        QTRY_VERIFY(item("pollingOption_0"));
+        settle();
+        m_ui->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!item("pollingOption_0"));
+        QCOMPARE(stored().pollingSeconds, 5);
+        settle();
+
+        // The sheet starts on the present level; Down, Enter picks the next.
+        m_ui->click(item("autonomyRow"));
+        QTRY_VERIFY(item("autonomyOption_2"));
+        settle();
+        m_ui->saveScreenshot("settings_autonomy_sheet");
+        m_ui->pressKey(Qt::Key_Down);
+        m_ui->pressKey(Qt::Key_Return);
+        QTRY_COMPARE(text("autonomyPill"), QString("Fully autonomous"));
+        QCOMPARE(stored().autonomyLevel, AutonomyLevel::fullyAutonomous);
+
+        QTRY_VERIFY(!item("autonomyOption_2"));
+        settle();
+        m_ui->click(item("signOutButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/signin"), 10000);
+        QCOMPARE(awaitTask(testCredentialStore().get()), std::nullopt);
+    }
+
+    // A long press on the gear shows the two diagnostic rows; their
+    // switches say they are placeholders and keep showing on / off.
+    void advancedMode()
+    {
+        QVERIFY(openSettings(kTall));
+        m_ui->click(item("networkCardHeader"));
+        QTRY_VERIFY(item("endpointValue"));
+        settle();
+        QVERIFY(longPressGear("Advanced Mode Enabled"));
+        QCOMPARE(text("dialogMessage"), QString("Advanced diagnostics unlocked."));
+        settle();
+        m_ui->saveScreenshot("settings_advanced_dialog");
+        closeDialog();
+        QTRY_VERIFY(item("rawPayloadSwitch"));
+        QVERIFY(item("simulateLatencySwitch"));
+        settle();
+        m_ui->saveScreenshot("settings_advanced_on");
+
+        struct Diagnostic { const char *name; bool shows; const char *message; };
+        for (const Diagnostic &d : {Diagnostic{"rawPayloadSwitch", true, "Raw payload display is a UI placeholder."},
+                                    Diagnostic{"simulateLatencySwitch", false, "Latency simulation is a UI placeholder."}}) {
+            const SettingsState before = stored();
+            m_ui->click(item(d.name));
+            QTRY_COMPARE(text("dialogTitle"), QString("Advanced Diagnostic"));
+            QCOMPARE(text("dialogMessage"), QString(d.message));
+            QCOMPARE(item(d.name)->property("checked").toBool(), d.shows);
+            QVERIFY(stored() == before);
+            settle();
+            closeDialog();
+        }
+
+        QVERIFY(longPressGear("Advanced Mode Disabled"));
+        QCOMPARE(text("dialogMessage"), QString("Advanced diagnostics are now hidden."));
+        settle();
+        closeDialog();
+        QTRY_VERIFY(!item("rawPayloadSwitch"));
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("export") << "exportLogsRow" << "Export Logs"
+                                << "This is a UI placeholder. Next step: generate a diagnostics bundle and "
+                                   "share/export.";
+        QTest::newRow("support") << "supportLink" << "Support"
+                                 << "Support link is a UI placeholder.\n\nNext: open email/chat support or in-app "
+                                    "ticket.";
+        QTest::newRow("privacy") << "privacyLink" << "Privacy Policy"
+                                 << "Privacy Policy modal will be added here (UI placeholder).";
+        QTest::newRow("terms") << "termsLink" << "Terms of Service" << "";
+    }
+    void dialogs()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QVERIFY(openSettings(kTall));
+        settle();
+        m_ui->click(item(link));
+        if (message.isEmpty()) {
+            QTRY_COMPARE(text("termsTitle"), title);
+        } else {
+            QTRY_COMPARE(text("dialogTitle"), title);
+            QCOMPARE(text("dialogMessage"), message);
+        }
+        settle();
+        m_ui->saveScreenshot("settings_dialog_" + QString(QTest::currentDataTag()));
+        m_ui->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!item("dialogMessage") && !item("termsTitle"));
+    }
+
+    // Ctrl+, opens settings from another console page.
+    void shortcutFromHome()
+    {
+        QVERIFY(openSettings(kWindow));
+        router()->go(QStringLiteral("/home"));
+        QTRY_VERIFY(!item("settingsScreen"));
+        settle();
+        m_ui->pressKey(Qt::Key_Comma, Qt::ControlModifier);
+        QTRY_COMPARE(router()->location(), QString("/settings"));
+        QTRY_VERIFY(item("settingsScreen"));
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settings_screen.moc"
