@@ -69,6 +69,18 @@ void ControlModel::setAuto(bool on)
     submitAuto(on);
 }
 
+QCoro::Task<QString> ControlModel::send(QJsonObject request)
+{
+    // Touches no member after the wait: the page may be gone by then.
+    try {
+        co_await controller(controlSubmitProvider)->submitControl(request);
+    } catch (...) {
+        const QString failure = describeException(std::current_exception());
+        co_return failure.isEmpty() ? QStringLiteral("unknown error") : failure;
+    }
+    co_return QString();
+}
+
 QCoro::Task<> ControlModel::submitAuto(bool on)
 {
     // A refused toggle needs no redraw: the switch goes back to the view's mode by itself.
@@ -85,14 +97,7 @@ QCoro::Task<> ControlModel::submitAuto(bool on)
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();
-    QString failure;
-    try {
-        co_await controller(controlSubmitProvider)->submitControl(request);
-    } catch (...) {
-        failure = describeException(std::current_exception());
-        if (failure.isEmpty())
-            failure = QStringLiteral("unknown error");
-    }
+    const QString failure = co_await send(request);
     if (!self)
         co_return;
     m_inputs.busy = false;
@@ -148,14 +153,7 @@ QCoro::Task<> ControlModel::submitManualConfirm()
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();
-    QString failure;
-    try {
-        co_await controller(controlSubmitProvider)->submitControl(request);
-    } catch (...) {
-        failure = describeException(std::current_exception());
-        if (failure.isEmpty())
-            failure = QStringLiteral("unknown error");
-    }
+    const QString failure = co_await send(request);
     if (!self)
         co_return;
     m_inputs.busy = false;

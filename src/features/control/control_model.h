@@ -47,6 +47,8 @@ signals:
     void thumbsUp(const QString &text);
 
 private:
+    // The failure's text form, or empty when the hub took the request.
+    QCoro::Task<QString> send(QJsonObject request);
     void rebuild();
     // After a success: watch the summaries for the change.
     void trackCommand(const QJsonObject &sent);
