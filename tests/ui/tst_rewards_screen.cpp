@@ -165,6 +165,12 @@ private slots:
         QCOMPARE(text("value_active"), QString("Yes"));
         QCOMPARE(text("value_mintReady"), QString("Yes"));
         QVERIFY(!item("oracleError"));
+        // The oracle's data age ticks between reads (15 s apart here).
+        QTRY_VERIFY_WITH_TIMEOUT(text("settlementRowsNote").startsWith("updated "), 5000);
+        const QString firstAge = text("settlementRowsNote");
+        QVERIFY2(QRegularExpression("^updated \\d+s ago$").match(firstAge).hasMatch(), qPrintable(firstAge));
+        QTRY_VERIFY_WITH_TIMEOUT(text("settlementRowsNote") != firstAge, 5000);
+        QCOMPARE(requestsTo("/rwa-summary"), 1);
         for (const char *fixed : {"Oracle & Rewards", "Device: ", "Oracle link", "eKWH settlement", "Status",
                                   "Last seen", "Connector", "Beneficiary", "Device hash", "Last control update",
                                   "eKWH Balance", "Verified Energy", "Reference Price", "Oracle Registered",
@@ -222,6 +228,7 @@ private slots:
         for (const char *key : {"value_deviceHash", "value_balance", "value_verifiedEnergy", "value_referencePrice",
                                 "value_registered", "value_active", "value_mintReady", "value_nextAction"})
             QCOMPARE(text(key), QString("—"));
+        QVERIFY(!item("settlementRowsNote")); // no age beside rows without data
         // The connector's wallet stands in while the oracle has nothing.
         QCOMPARE(text("value_beneficiary"), QString("0xfrom…or99"));
         QCOMPARE(requestsTo("/rwa-summary"), 1);

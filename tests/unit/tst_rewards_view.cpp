@@ -2,11 +2,15 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <limits>
+
 #include "features/rewards/rewards_view.h"
 
 #include <optional>
 
 namespace {
+
+constexpr int kNever = std::numeric_limits<int>::min(); // an oracle feed that never answered
 
 using OptJson = std::optional<QJsonObject>;
 
@@ -212,6 +216,34 @@ private slots:
         QCOMPARE(view.oracleFailed, failed);
         QTEST(view.oracleErrorLine, "errorLine");
         QTEST(view.canRefresh, "canRefresh");
+    }
+
+    // The oracle's data age is shown only beside rows that show its data.
+    void oracleAge_data()
+    {
+        QTest::addColumn<int>("secondsAgo"); // kNever: the feed never answered
+        QTest::addColumn<bool>("withOracle");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("just read") << 0 << true << "updated 0s ago";
+        QTest::newRow("seconds") << 42 << true << "updated 42s ago";
+        QTest::newRow("minutes") << 185 << true << "updated 3m ago";
+        QTest::newRow("clock went back") << -30 << true << "updated 0s ago";
+        QTest::newRow("never answered") << kNever << true << "";
+        QTest::newRow("rows show dashes") << 5 << false << "";
+    }
+    void oracleAge()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, withOracle);
+        const QDateTime now = QDateTime::fromString("2026-12-16T04:00:00Z", Qt::ISODate);
+        const RwaSummary oracle;
+        rewards::RewardsInputs inputs;
+        inputs.selectedDeviceId = "hub-1";
+        inputs.oracle = withOracle ? &oracle : nullptr;
+        inputs.now = now;
+        if (secondsAgo != kNever)
+            inputs.oracleReadAt = now.addSecs(-secondsAgo);
+        QTEST(rewards::buildView(inputs).oracleAge, "age");
     }
 
     // The copy button carries the whole trimmed wallet, not the shortened one.

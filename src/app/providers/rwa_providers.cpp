@@ -5,6 +5,14 @@
 const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider = pollingProvider<std::optional<RwaSummary>>(
     [](Ref ref, Emitter<std::optional<RwaSummary>> out) {
         return pollHub<RwaSummary>(std::move(ref), std::move(out),
-                                   {&DeviceRepository::fetchRwaSummary, &FeedPauses::rwaPause, {}});
+                                   {&DeviceRepository::fetchRwaSummary, &FeedPauses::rwaPause,
+                                    [](Ref &run, std::optional<int> elapsedMs) {
+                                        run.set(rwaReadAtProvider,
+                                                elapsedMs ? std::optional(QDateTime::currentDateTimeUtc())
+                                                          : std::nullopt);
+                                    }});
     },
     AutoDispose);
+
+const SettableProvider<std::optional<QDateTime>> rwaReadAtProvider =
+    settableProvider<std::optional<QDateTime>>(std::nullopt, KeepAlive);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include <optional>
 
 #include "core/state/cells.h"
@@ -9,5 +11,9 @@ using RwaFeedValue = AsyncValue<std::optional<RwaSummary>>;
 
 // The selected hub's oracle summary (pollHub): fetch, send, pause 15 s,
 // repeat, while watched; the same inputs and restarts as the summary feed,
-// nothing measured, and a failed fetch ends the loop. Nothing invalidates it.
+// each answer's time kept in rwaReadAtProvider, and a failed fetch ends the loop. Nothing invalidates it.
 extern const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider;
+
+// When the oracle feed last answered (UTC): the page's data age. None before
+// the first answer, while the feed cannot poll and after a failed fetch.
+extern const SettableProvider<std::optional<QDateTime>> rwaReadAtProvider;

@@ -102,8 +102,10 @@ Item {
                     width: settlement.width - 2 * settlement.padding
                     spacing: 10 * screen.s
                     CardRows {
+                        objectName: "settlementRows"
                         width: settlementColumn.width
                         heading: rewards.view.settlementHeading
+                        note: rewards.view.oracleAge
                         rows: rewards.settlementRows
                     }
                     Row {
@@ -166,13 +168,29 @@ Item {
     component CardRows: Column {
         id: cardRows
         property string heading
+        property string note // a quiet line at the heading's right, e.g. the data's age
         property var rows
         spacing: 10 * screen.s
-        PlainText {
-            text: cardRows.heading
-            color: AppColors.white
-            font.pixelSize: 17 * screen.s
-            font.weight: Font.Bold
+        Item {
+            id: headingLine
+            width: cardRows.width
+            implicitHeight: cardHeading.implicitHeight
+            PlainText {
+                id: cardHeading
+                text: cardRows.heading
+                color: AppColors.white
+                font.pixelSize: 17 * screen.s
+                font.weight: Font.Bold
+            }
+            PlainText {
+                objectName: cardRows.objectName + "Note"
+                anchors.right: headingLine.right
+                anchors.baseline: cardHeading.baseline
+                visible: cardRows.note.length > 0
+                text: cardRows.note
+                color: AppColors.textDim
+                font.pixelSize: 12.5 * screen.s
+            }
         }
         Repeater {
             model: cardRows.rows

@@ -28,6 +28,8 @@ std::optional<T> currentValue(const AsyncValue<std::optional<T>> &value)
 
 RewardsModel::RewardsModel(QObject *parent) : CellWatcher(parent)
 {
+    m_ageTick.setInterval(1000);
+    connect(&m_ageTick, &QTimer::timeout, this, &RewardsModel::rebuild);
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
         m_selectedDeviceId = id.value_or(QString());
         rebuild();
@@ -43,6 +45,10 @@ RewardsModel::RewardsModel(QObject *parent) : CellWatcher(parent)
         m_oracleErrorText = m_oracleFailed ? value.errorText() : QString();
         rebuild();
     });
+    watch(rwaReadAtProvider, [this](const std::optional<QDateTime> &readAt) {
+        m_oracleReadAt = readAt;
+        rebuild();
+    });
 }
 
 void RewardsModel::rebuild()
@@ -54,10 +60,16 @@ void RewardsModel::rebuild()
     inputs.oracleLoading = m_oracleLoading;
     inputs.oracleFailed = m_oracleFailed;
     inputs.oracleErrorText = m_oracleErrorText;
+    inputs.oracleReadAt = m_oracleReadAt;
+    inputs.now = QDateTime::currentDateTimeUtc();
     rewards::RewardsView next = rewards::buildView(inputs);
     m_linkRows.setRows(next.linkRows);
     m_settlementRows.setRows(next.settlementRows);
     updateIfChanged(m_view, std::move(next), this, &RewardsModel::viewChanged);
+    if (m_view.oracleAge.isEmpty())
+        m_ageTick.stop();
+    else if (!m_ageTick.isActive())
+        m_ageTick.start();
 }
 
 void RewardsModel::refreshOracle()

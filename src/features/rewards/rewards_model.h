@@ -4,8 +4,10 @@
 #include "features/common/row_list_model.h"
 #include "features/rewards/rewards_view.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -48,6 +50,8 @@ private:
     bool m_oracleLoading = true;
     bool m_oracleFailed = false;
     QString m_oracleErrorText;
+    std::optional<QDateTime> m_oracleReadAt;
+    QTimer m_ageTick; // runs only while an age is shown
 
     rewards::RewardsView m_view;
     RowListModel<rewards::InfoRow> m_linkRows;

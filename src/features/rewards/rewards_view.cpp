@@ -111,6 +111,13 @@ QString nextActionText(const QString &nextAction)
     return display::shownText(nextAction);
 }
 
+QString oracleAgeText(const std::optional<QDateTime> &readAt, const QDateTime &now)
+{
+    if (!readAt || !readAt->isValid() || !now.isValid())
+        return {};
+    return QStringLiteral("updated ") + display::ago(*readAt, now) + QStringLiteral(" ago");
+}
+
 RewardsView buildView(const RewardsInputs &inputs)
 {
     const DeviceSummary *summary = inputs.summary;
@@ -141,6 +148,8 @@ RewardsView buildView(const RewardsInputs &inputs)
         row("nextAction", "Next Action", oracle ? nextActionText(oracle->nextAction) : kNone),
     };
 
+    if (oracle)
+        view.oracleAge = oracleAgeText(inputs.oracleReadAt, inputs.now);
     view.oracleFailed = inputs.oracleFailed;
     view.canRefresh = !inputs.oracleLoading;
     if (inputs.oracleFailed)

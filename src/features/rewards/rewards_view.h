@@ -3,6 +3,7 @@
 #include "models/device_summary.h"
 #include "models/rwa_summary.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,6 +43,8 @@ struct RewardsInputs
     bool oracleLoading = false;
     bool oracleFailed = false;
     QString oracleErrorText; // the failure's text form
+    std::optional<QDateTime> oracleReadAt; // when the oracle feed last answered
+    QDateTime now;
 };
 
 // Every text and flag of the page for one rebuild; QML reads it as `rewards.view`.
@@ -54,6 +57,7 @@ struct RewardsView
     Q_PROPERTY(bool oracleFailed MEMBER oracleFailed)
     Q_PROPERTY(bool canRefresh MEMBER canRefresh)
     Q_PROPERTY(QString oracleErrorLine MEMBER oracleErrorLine)
+    Q_PROPERTY(QString oracleAge MEMBER oracleAge)
     Q_PROPERTY(QString brand MEMBER brand)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString devicePrefix MEMBER devicePrefix)
@@ -73,6 +77,7 @@ public:
     bool oracleFailed = false;
     bool canRefresh = false; // a restart of the oracle feed is not already running
     QString oracleErrorLine;
+    QString oracleAge; // "updated 5s ago" while the oracle's rows show data; empty otherwise
 
     // Fixed wording.
     QString brand = QStringLiteral("KELVORA");
@@ -112,6 +117,8 @@ QString balanceText(const RwaSummary *oracle);
 QString verifiedEnergyText(const RwaSummary *oracle);
 // "0.1250 / kWh", "— / kWh" when set without an amount, "—" when not set.
 QString referencePriceText(const RwaSummary *oracle);
+// "updated 5s ago" (the shared age words); empty without both times.
+QString oracleAgeText(const std::optional<QDateTime> &readAt, const QDateTime &now);
 // The wording of a "next_action" (exact match), other values unchanged.
 QString nextActionText(const QString &nextAction);
 
