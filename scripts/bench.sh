@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 cmake --preset demo -DKELVORA_BUILD_BENCH=ON >/dev/null
 cmake --build --preset demo -j2 --target kelvora-desktop kelvora-dev-backend kelvora-bench-floor kelvora-bench-tool
 # The token of the restore path lives in a private keyring, never the user's.

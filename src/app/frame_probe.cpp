@@ -2,6 +2,9 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/rwa_providers.h"
+#include "core/state/scope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -112,6 +115,21 @@ private:
             m_renderNs.clear();
             m_recordFrames = true;
             m_switchTimer.start();
+        } else if (line == "retry") {
+            // What Retry or F5 on a feed's error does; a feed still running is
+            // left alone, so a retry never puts a second request in flight.
+            int restarted = 0;
+            if (Scope *scope = Scope::root()) {
+                if (scope->read(dashboardSummaryProvider).status() == SummaryFeedValue::Status::Error) {
+                    scope->invalidate(dashboardSummaryProvider);
+                    ++restarted;
+                }
+                if (scope->read(rwaSummaryProvider).status() == RwaFeedValue::Status::Error) {
+                    scope->invalidate(rwaSummaryProvider);
+                    ++restarted;
+                }
+            }
+            say("retried " + QByteArray::number(restarted));
         } else if (line == "frames") {
             say("frames " + QByteArray::number(m_frames));
         } else if (line == "quit") {

@@ -159,6 +159,7 @@ void DevBackend::onRequest(const QHttpServerRequest &httpRequest, QHttpServerRes
         return;
     }
 
+    emit requestArrived(request.method, request.path);
     const std::optional<FaultPlan::Rule> fault = m_faults.take(request.method, request.path);
     const int delayMs = m_faults.latencyMs() + (fault ? fault->delayMs : 0);
     // Always answer from the event loop, never inside the server's read

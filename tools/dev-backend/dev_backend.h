@@ -81,6 +81,8 @@ public:
 signals:
     // In place of an e-mail: the link the account holder would receive.
     void resetLinkIssued(const QString &email, const QString &link, const QDateTime &expiresAt);
+    // A request to the API (not to the admin routes) before any fault or wait.
+    void requestArrived(const QString &method, const QString &path);
     // status: the HTTP status sent; 0 when the connection was dropped, -1
     // when the request was left stalled.
     void requestHandled(const QString &method, const QString &path, int status);

@@ -73,6 +73,10 @@ int main(int argc, char *argv[])
                                  .arg(email, link, expiresAt.toLocalTime().toString(Qt::ISODate)));
                      });
     if (commandLine->logRequests) {
+        // Arrivals too, so a reader can tell how many requests are open at once.
+        QObject::connect(&backend, &DevBackend::requestArrived, [](const QString &method, const QString &path) {
+            say(QStringLiteral("%1 %2 <- arrived").arg(method, path));
+        });
         QObject::connect(&backend, &DevBackend::requestHandled,
                          [](const QString &method, const QString &path, int status) {
                              const QString outcome = status == 0    ? QStringLiteral("dropped")
