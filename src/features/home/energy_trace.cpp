@@ -19,6 +19,30 @@ QDateTime startOfDay(const QDateTime &now)
     return QDateTime(now.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
 }
 
+// Today in the local zone as instants. Comparing samples with a local-time
+// QDateTime runs the C library's time-zone lookup on every comparison, which
+// took most of the time of building the home view; instants compare cheaply.
+struct Day
+{
+    qint64 startMs;
+    qint64 endMs; // 23 or 25 hours after the start on a day the clocks change
+
+    explicit Day(const QDateTime &now)
+    {
+        const QDateTime start = startOfDay(now);
+        startMs = start.toMSecsSinceEpoch();
+        endMs = start.addDays(1).toMSecsSinceEpoch();
+    }
+    double seconds() const { return double((endMs - startMs) / 1000); }
+    bool contains(const QDateTime &time) const
+    {
+        const qint64 ms = time.toMSecsSinceEpoch();
+        return ms >= startMs && ms < endMs;
+    }
+    // Whole seconds since the start, as QDateTime::secsTo counts them.
+    qint64 secondsTo(const QDateTime &time) const { return (time.toMSecsSinceEpoch() - startMs) / 1000; }
+};
+
 // The readable samples of one series in the order received.
 QList<TracePoint> samples(const QJsonObject &traces, const QString &series)
 {
@@ -54,14 +78,14 @@ QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, co
     const QList<TracePoint> points = samples(traces, series);
     if (points.size() < 2)
         return {};
-    const QDateTime dayStart = startOfDay(now);
+    const Day day(now);
     QList<TraceLine> lines;
     bool joined = false; // the last line ends at the previous sample
     for (qsizetype i = 1; i < points.size(); ++i) {
         const TracePoint &previous = points.at(i - 1);
         const TracePoint &current = points.at(i);
         const qint64 gap = previous.time.secsTo(current.time);
-        if (current.time >= dayStart && gap > 0 && gap < kMaxGapSecs) {
+        if (current.time.toMSecsSinceEpoch() >= day.startMs && gap > 0 && gap < kMaxGapSecs) {
             if (!joined)
                 lines.append(TraceLine{previous});
             lines.last().append(current);
@@ -113,25 +137,15 @@ double niceMax(const QList<TraceLine> &lines)
     return 10 * magnitude;
 }
 
-namespace {
-
-// 23 or 25 hours on a day the clocks change.
-double daySeconds(const QDateTime &dayStart)
-{
-    return double(dayStart.secsTo(dayStart.addDays(1)));
-}
-
-} // namespace
-
 QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTime &now, double yMax)
 {
-    const QDateTime dayStart = startOfDay(now);
-    const double daySecs = daySeconds(dayStart);
+    const Day day(now);
+    const double daySecs = day.seconds();
     QList<QPolygonF> out;
     for (const TraceLine &line : lines) {
         QPolygonF polygon;
         for (const TracePoint &point : line) {
-            const double x = double(dayStart.secsTo(point.time)) / daySecs * size.width();
+            const double x = double(day.secondsTo(point.time)) / daySecs * size.width();
             const double fraction = std::clamp(point.value / yMax, 0.0, 1.0);
             polygon.append(QPointF(x, size.height() * (1 - fraction)));
         }
@@ -142,8 +156,7 @@ QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTim
 
 QDateTime timeAtX(double x, double width, const QDateTime &now)
 {
-    const QDateTime dayStart = startOfDay(now);
-    return dayStart.addSecs(qint64(x / width * daySeconds(dayStart)));
+    return startOfDay(now).addSecs(qint64(x / width * Day(now).seconds()));
 }
 
 QList<QPolygonF> area(const QList<QPolygonF> &plotted, double baselineY)
@@ -178,13 +191,13 @@ std::optional<TracePoint> nearestSample(const QList<TraceLine> &lines, const QDa
 
 QString tracesCsv(const QJsonObject &traces, const QDateTime &now)
 {
-    const QDateTime dayStart = startOfDay(now);
+    const Day day(now);
     // time -> column -> value; QMap keeps the rows in time order.
     QMap<QDateTime, QMap<int, double>> rows;
     const QStringList &keys = seriesKeys();
     for (int column = 0; column < keys.size(); ++column) {
         for (const TracePoint &point : samples(traces, keys.at(column))) {
-            if (point.time >= dayStart && point.time < dayStart.addDays(1))
+            if (day.contains(point.time))
                 rows[point.time].insert(column, point.value);
         }
     }
