@@ -42,6 +42,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${TARGETS[@]/#/fuzz_}"
 
 OUT=build/fuzz
+# Seconds one input may take. Every input runs in milliseconds; on a shared
+# 2-core machine a busy neighbour has stalled a run for 15 s, so 10 s
+# reported hangs that replay in 2 ms.
+TIMEOUT=30
 mkdir -p "$OUT/logs" "$OUT/dict"
 
 # Longest input worth trying: a summary with its traces is the largest body.
@@ -63,7 +67,7 @@ run_target() {
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   QT_QPA_PLATFORM=offscreen \
     "$OUT/fuzz/fuzz_$t" "$corpus" \
-      -max_total_time=$((MINUTES * 60)) -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 \
+      -max_total_time=$((MINUTES * 60)) -max_len="$(max_len "$t")" -timeout="$TIMEOUT" -rss_limit_mb=2048 \
       -dict="$dict" -artifact_prefix="$findings/" -print_final_stats=1 \
       >"$OUT/logs/$t.log" 2>&1 || true
 }
