@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the console needs to build, run, test and
-# package.
+# package, and to fuzz its decoders (clang with libFuzzer, llvm-symbolizer).
 # Idempotent: does nothing when all are present.
 set -euo pipefail
 
@@ -17,6 +17,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3
   dpkg-dev file appstream desktop-file-utils
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -21,26 +21,9 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-bool isJsonContentType(const QByteArray &contentType)
-{
-    const QByteArray mime = contentType.split(';').constFirst().trimmed().toLower();
-    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
-}
-
-// JSON for a JSON content type when it parses, the text otherwise, none when
-// empty. Scalars are valid JSON bodies too, hence the one-element list.
 ResponseBody decodeBody(QNetworkReply *reply)
 {
-    const QByteArray bytes = reply->readAll();
-    if (bytes.isEmpty())
-        return {};
-    if (isJsonContentType(reply->rawHeader("Content-Type"))) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson('[' + bytes + ']', &parseError);
-        if (parseError.error == QJsonParseError::NoError && document.array().size() == 1)
-            return ResponseBody::fromJson(document.array().at(0));
-    }
-    return ResponseBody::fromText(QString::fromUtf8(bytes));
+    return ResponseBody::decode(reply->readAll(), reply->rawHeader("Content-Type"));
 }
 
 bool isTransportError(QNetworkReply::NetworkError error)

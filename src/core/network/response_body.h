@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QString>
 
@@ -13,6 +16,11 @@ public:
 
     static ResponseBody fromJson(QJsonValue value);
     static ResponseBody fromText(QString text);
+    // The body bytes as the client reads them: JSON for a JSON content type
+    // when they parse, the text otherwise, none when empty.
+    static ResponseBody decode(const QByteArray &bytes, const QByteArray &contentType);
+    // application/json, text/json or any "+json" type, parameters ignored.
+    static bool isJsonContentType(const QByteArray &contentType);
 
     bool isNone() const { return m_form == Form::None; }
     bool isJson() const { return m_form == Form::Json; }
@@ -46,4 +54,24 @@ inline ResponseBody ResponseBody::fromText(QString text)
     body.m_form = Form::Text;
     body.m_text = std::move(text);
     return body;
+}
+
+inline bool ResponseBody::isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray mime = contentType.split(';').constFirst().trimmed().toLower();
+    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
+}
+
+inline ResponseBody ResponseBody::decode(const QByteArray &bytes, const QByteArray &contentType)
+{
+    if (bytes.isEmpty())
+        return {};
+    if (isJsonContentType(contentType)) {
+        // Scalars are valid JSON bodies too, hence the one-element list.
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson('[' + bytes + ']', &parseError);
+        if (parseError.error == QJsonParseError::NoError && document.array().size() == 1)
+            return fromJson(document.array().at(0));
+    }
+    return fromText(QString::fromUtf8(bytes));
 }

@@ -1,0 +1,63 @@
+// The hub summary: body bytes → DeviceSummary → the readers the screens
+// apply to it → the home page and its energy chart.
+#include "fuzz_input.h"
+
+#include "features/home/energy_trace.h"
+#include "features/home/home_logic.h"
+#include "features/home/home_view.h"
+#include "models/device_summary.h"
+#include "models/plan_details.h"
+#include "models/summary_readers.h"
+
+#include <QSizeF>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::optional<QJsonObject> body = fuzz::bodyObject(fuzz::bytesOf(data, size));
+    if (!body)
+        return 0;
+    DeviceSummary summary;
+    try {
+        summary = DeviceSummary::fromJson(*body);
+    } catch (const DecodingError &) {
+        return 0;
+    }
+    const QDateTime now = fuzz::fixedNow();
+
+    summary::status(summary);
+    summary::lastSeen(summary);
+    summary::consentAllowed(summary);
+    summary::aiAllowed(summary);
+    summary::sampleTime(summary);
+    summary::sampleOrLastSeen(summary);
+    summary::controlAuto(summary);
+    summary::connectorConfig(summary);
+    summary::connectorType(summary);
+    summary::sourceConnectorType(summary);
+    summary::events24h(summary);
+    const QJsonObject payload = summary::payload(summary);
+    summary::surplusW(payload);
+    summary::surplusWOrText(payload);
+    summary::aiAction(payload);
+    for (const QString &key : payload.keys()) {
+        summary::number(payload, key);
+        summary::numberOrText(payload, key);
+    }
+    plan::fromPayloads(summary::control(summary), payload);
+
+    for (const LoadState::Value page : {LoadState::Loading, LoadState::Data, LoadState::Error})
+        home::buildView(page, QStringLiteral("KV-HUB-0001"), &summary, QStringLiteral("ApiError"), nullptr, now);
+
+    home::estimateKwhTodayFromTrace(summary.traces, now);
+    for (const QString &series : energy::seriesKeys()) {
+        const QList<energy::TraceLine> lines = energy::traceLines(summary.traces, series, now);
+        energy::areaWattHours(lines);
+        energy::hasTrace(lines);
+        const double yMax = energy::niceMax(lines);
+        const QList<QPolygonF> plotted = energy::plot(lines, QSizeF(640, 240), now, yMax);
+        energy::area(plotted, 240);
+        energy::nearestSample(lines, energy::timeAtX(320, 640, now), 900);
+    }
+    energy::tracesCsv(summary.traces, now);
+    return 0;
+}
