@@ -100,10 +100,11 @@ class Soak(Bench):
                                 if self.answered_since(clean_from, suffix) == 0:
                                     problems.append(f"no {suffix} answered after fault {FAULTS[(phase // 2 - 1) % len(FAULTS)][0]!r}")
                         name, rules = FAULTS[(phase // 2) % len(FAULTS)]
-                        print(f"{time.monotonic() - started:6.0f} s  fault: {name}", flush=True)
+                        print(f"{time.monotonic() - started:6.0f} s  RSS {samples[-1][1]:6.1f} MiB  fault: {name}",
+                              flush=True)
                         set_faults(rules)
                     else:
-                        print(f"{time.monotonic() - started:6.0f} s  clean", flush=True)
+                        print(f"{time.monotonic() - started:6.0f} s  RSS {samples[-1][1]:6.1f} MiB  clean", flush=True)
                         set_faults([])
                         p.send("retry")
                         p.wait_for("probe retried", 10)
