@@ -88,6 +88,8 @@ public:
     bool open()
     {
         closeBlocker();
+        if (m_server.isListening())
+            return true;
         if (!m_server.listen(QHostAddress::LocalHost, m_port))
             return false;
         m_port = m_server.serverPort();
@@ -131,13 +133,8 @@ public:
     }
 
     // GET requests whose request line holds `pathPart` are answered with a
-    // redirect to the same target on the backend's own origin.
-    void redirect(const QByteArray &pathPart)
-    {
-        m_redirectPart = pathPart;
-        refuse(); // pooled connections would skip the check
-        open();
-    }
+    // redirect to the same target on the backend's own origin; empty: none.
+    void redirect(const QByteArray &pathPart) { m_redirectPart = pathPart; }
 
 private:
     void relay()
@@ -664,7 +661,8 @@ private slots:
                 shoot("fault_home_refused");
             QVERIFY(m_front->open());
             m_front->redirect({});
-            m_ui->pressKey(Qt::Key_F5);
+            QTRY_VERIFY(settled());
+            m_ui->click(item("refreshButton"));
             QTRY_VERIFY_WITH_TIMEOUT(item("homeBody"), 15000);
             QTRY_COMPARE(text("metricValue_0"), figure);
         } else {
@@ -816,9 +814,17 @@ private slots:
             QSKIP("runs only as the child of failingCredentialStore");
         SilentSecretService keyring(SilentSecretService::Mode::Refuse);
         QVERIFY(keyring.start());
-        QVERIFY(start("/splash", false));
-        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/signin"), 15000);
+        QVERIFY(start("/splash", false, [this] {
+            // Each refused call fails at once; the limit only bounds a lost answer.
+            m_ui->scope().overrideWith(credentialStoreProvider, testCredentialStore(1500ms));
+        }));
+        // The restore could not read the store: signed out, the splash offers sign-in.
+        QTRY_VERIFY_WITH_TIMEOUT(item("splashSignIn"), 20000);
+        QVERIFY(!m_ui->scope().read(authControllerProvider).value().isAuthenticated());
         QVERIFY(!keyring.calls().isEmpty()); // the store was asked, and refused
+        QTRY_VERIFY(settled());
+        m_ui->click(item("splashSignIn"));
+        QTRY_COMPARE(router()->location(), QString("/signin"));
         CHECKED(prepare("sign-in"));
         CHECKED(fire("sign-in"));
         QTRY_COMPARE_WITH_TIMEOUT(handled("/login", 200), 1, 10000);
