@@ -57,7 +57,7 @@ const QString kOraclePath = QStringLiteral("/v1/app/devices/*/rwa-summary");
 // Short enough for a fast table, long enough for a loaded machine, and no
 // figure holding "401" or "403", which the home screen would read as a
 // rejected session.
-const ApiTimeLimits kTimeLimits{1500, 1500, 3000};
+const ApiTimeLimits kTimeLimits{2000, 4000, 6000};
 
 QJsonObject rule(const QString &path, const QString &fault, const QJsonObject &extra = {})
 {
@@ -367,18 +367,9 @@ class TestFaultMatrix : public QObject
             QTRY_VERIFY(enabled("saveConsentButton"));
         } else if (action == "inverter save") {
             QTRY_VERIFY_WITH_TIMEOUT(enabled("saveButton"), 15000);
-            // Save sits below the fold.
-            QQuickItem *flick = item("inverterSetupFlick");
-            QVERIFY(flick);
-            flick->setProperty("contentY", qMax<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
         } else {
             // Signed in: the button names the account.
             QTRY_VERIFY_WITH_TIMEOUT(text("signOutButton").startsWith("Sign Out ("), 10000);
-            QTRY_VERIFY(settled());
-            // Sign Out sits at the foot of the page.
-            QQuickItem *flick = item("settingsFlick");
-            QVERIFY(flick);
-            flick->setProperty("contentY", qMax<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
         }
         QTRY_VERIFY(settled());
     }
@@ -390,9 +381,14 @@ class TestFaultMatrix : public QObject
             {"control confirm", "confirmButton"}, {"consent", "saveConsentButton"},
             {"inverter save", "saveButton"},      {"sign-out", "signOutButton"},
         };
-        QQuickItem *button = item(buttons.value(action));
-        QVERIFY2(button, qPrintable(action));
-        m_ui->click(button);
+        const char *name = buttons.value(action);
+        QVERIFY2(name, qPrintable(action));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(name), 10000);
+        if (QQuickItem *flick = item(action == "inverter save" ? "inverterSetupFlick" : "settingsFlick")) {
+            // Save and Sign Out sit at the foot of their pages.
+            flick->setProperty("contentY", qMax<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        }
+        m_ui->click(item(name));
     }
 
     static QString apiErrorText(int status)
