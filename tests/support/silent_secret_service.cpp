@@ -19,10 +19,13 @@ bool SilentSecretService::start()
         == QDBusConnectionInterface::ServiceRegistered;
 }
 
-bool SilentSecretService::handleMessage(const QDBusMessage &message, const QDBusConnection &)
+bool SilentSecretService::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
     m_calls << message.interface() + QLatin1Char('.') + message.member();
-    return true; // taken, and never answered
+    if (m_mode == Mode::Refuse)
+        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                                 QStringLiteral("the keyring refuses every call")));
+    return true; // Silent: taken, and never answered
 }
 
 ChildRun runInPrivateBus(const QString &testFunction, const QProcessEnvironment &extra, int timeoutMs)

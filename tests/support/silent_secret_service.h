@@ -7,10 +7,15 @@
 
 // A Secret Service on the session bus that takes every call and never
 // answers: what a locked keyring waiting on an unlock prompt looks like to
-// its client. Only for a private bus (see runInPrivateBus).
+// its client. Made with Refuse, it answers every call with an error at
+// once instead: a keyring that is there but fails. Only for a private bus
+// (see runInPrivateBus).
 class SilentSecretService : public QDBusVirtualObject
 {
 public:
+    enum class Mode { Silent, Refuse };
+    explicit SilentSecretService(Mode mode = Mode::Silent) : m_mode(mode) { }
+
     // Takes the Secret Service name on the session bus; false when it cannot.
     bool start();
     // The methods called so far, in order.
@@ -20,6 +25,7 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
+    Mode m_mode;
     QStringList m_calls;
 };
 

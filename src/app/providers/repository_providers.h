@@ -2,9 +2,24 @@
 
 #include <memory>
 
+#include "core/network/api_client.h"
 #include "core/state/cells.h"
 #include "repositories/auth_repository.h"
 #include "repositories/device_repository.h"
+
+// The time limits of the clients the two API cells build. The program
+// always uses these defaults; tests override the cell so that a time-out
+// does not take ten seconds.
+struct ApiTimeLimits
+{
+    int connectMs = ApiClient::kDefaultConnectTimeoutMs;
+    int receiveMs = ApiClient::kDefaultReceiveTimeoutMs;
+    int deadlineMs = ApiClient::kDefaultRequestDeadlineMs;
+
+    friend bool operator==(const ApiTimeLimits &, const ApiTimeLimits &) = default;
+};
+
+extern const SettableProvider<ApiTimeLimits> apiTimeLimitsProvider;
 
 // The authentication API: application key and base URL, no session token
 // (the calls that need one add it themselves). Built once.
