@@ -897,16 +897,18 @@ private slots:
             CHECKED(addFault(rule(kSummaryPath, "body",
                                   {{"text", QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact))}})));
         }
-        // Two answers of the odd kind: the page shows the steady state.
-        QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 200) >= summaries + 2 || item("homeError"), 10000);
+        // One answer may still be to a poll sent before the rule: wait for
+        // two of the odd kind after it, then for the page to show them.
+        QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 200) >= summaries + 3 || item("homeError"), 15000);
         if (!message.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(text("errorMessage"), message, 10000);
         } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(text("metricValue_0").startsWith(surplus), qPrintable(text("metricValue_0")),
+                                      10000);
             QVERIFY(!item("homeError"));
-            QVERIFY2(text("metricValue_0").startsWith(surplus), qPrintable(text("metricValue_0")));
             QVERIFY(text("metricValue_0").endsWith(" W"));
-            QCOMPARE(text("metricValue_1"), events == "=" ? eventsBefore : events);
-            QCOMPARE(text("lastSeenText"), lastSeen == "=" ? lastSeenBefore : lastSeen);
+            QTRY_COMPARE_WITH_TIMEOUT(text("metricValue_1"), events == "=" ? eventsBefore : events, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(text("lastSeenText"), lastSeen == "=" ? lastSeenBefore : lastSeen, 10000);
         }
         shoot("fault_odd_" + QString(change).replace(' ', '_'));
 
