@@ -11,10 +11,20 @@
 #include "app/termination_signals.h"
 #include "build_settings.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // A fixed threshold: by default glibc raises it once a large answer is
+    // freed, and every later large buffer then stays in the heap for the
+    // life of the process (the console runs for days).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     QGuiApplication app(argc, argv);
     // These names fix the per-user app-data folder of the preferences file.
     QGuiApplication::setOrganizationName(QStringLiteral("Kelvora"));
