@@ -63,14 +63,18 @@ private:
 };
 
 // Answers every request with a 200 whose length is not declared, its body
-// written 1 MiB at a time as fast as the peer takes it, up to `total` bytes,
+// written 1 MiB every 10 ms while the peer keeps up, up to `total` bytes,
 // then closes. Remembers how much it had written when the peer went away.
+// Paced, because it shares the thread that hands the client its data: left
+// to write as fast as the socket takes it, a slow build (sanitizers) could
+// push the whole body through before the client got a turn to hang up.
 class UndeclaredLengthServer
 {
 public:
     explicit UndeclaredLengthServer(qint64 total) : m_total(total)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
+        m_pace.setInterval(10);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             QTcpSocket *socket = m_server.nextPendingConnection();
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -79,10 +83,11 @@ public:
                     return;
                 m_started = true;
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
-                pump(socket);
+                QObject::connect(&m_pace, &QTimer::timeout, socket, [this, socket] { pump(socket); });
+                m_pace.start();
             });
-            QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { pump(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                m_pace.stop();
                 if (m_written < m_total)
                     m_cutOffAt = m_written;
                 socket->deleteLater();
@@ -97,15 +102,18 @@ private:
     void pump(QTcpSocket *socket)
     {
         static const QByteArray chunk(1024 * 1024, 'x');
-        while (m_written < m_total && socket->bytesToWrite() < 2 * chunk.size()) {
+        if (m_written < m_total && socket->bytesToWrite() < 2 * chunk.size()) {
             socket->write(chunk);
             m_written += chunk.size();
         }
-        if (m_written >= m_total && socket->bytesToWrite() == 0)
+        if (m_written >= m_total && socket->bytesToWrite() == 0) {
+            m_pace.stop();
             socket->disconnectFromHost();
+        }
     }
 
     QTcpServer m_server;
+    QTimer m_pace;
     qint64 m_total;
     qint64 m_written = 0;
     qint64 m_cutOffAt = -1;

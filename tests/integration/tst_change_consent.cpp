@@ -17,6 +17,7 @@
 #include "core/storage/preferences_store.h"
 #include "features/consent/change_consent_model.h"
 #include "recording_server.h"
+#include "support/test_scope.h"
 
 #include <chrono>
 #include <memory>
@@ -133,6 +134,7 @@ private slots:
         m_pageBelow.reset();
         Scope::setRoot(nullptr);
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         m_server.reset();
     }

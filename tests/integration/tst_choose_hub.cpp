@@ -13,6 +13,7 @@
 #include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
+#include "support/test_scope.h"
 
 using namespace std::chrono_literals;
 
@@ -104,6 +105,7 @@ private slots:
         m_summary.reset();
         m_selected.reset();
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         m_server.reset();
     }

@@ -13,6 +13,7 @@
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
 #include "task_helpers.h"
+#include "support/test_scope.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void cleanup()
     {
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         m_server.reset();
     }

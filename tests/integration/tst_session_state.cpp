@@ -56,6 +56,7 @@ class TestSessionState : public QObject
     void restart(QString baseUrl = {})
     {
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         makeScope(QStringLiteral("app-key"), baseUrl);
     }
@@ -80,7 +81,8 @@ class TestSessionState : public QObject
     {
         // Watching starts the restore; wait until it leaves loading.
         auto sub = m_scope->watch(authControllerProvider, [] {});
-        QTest::qWaitFor([&] { return !m_scope->read(authControllerProvider).isLoading(); }, 10000);
+        // The caller checks what it reads, loading included.
+        (void)QTest::qWaitFor([&] { return !m_scope->read(authControllerProvider).isLoading(); }, 10000);
         return m_scope->read(authControllerProvider);
     }
 
@@ -105,6 +107,7 @@ private slots:
     {
         m_server.reset();
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         if (!isSilentChild())
             awaitTask(m_credentials.remove());

@@ -18,6 +18,7 @@
 #include "core/storage/preferences_store.h"
 #include "recording_server.h"
 #include "app/providers/repository_providers.h"
+#include "support/test_scope.h"
 
 using namespace std::chrono_literals;
 
@@ -135,6 +136,7 @@ private slots:
     void cleanup()
     {
         m_scope.reset();
+        settleAfterTeardown();
         PreferencesStore::resetInstance();
         m_server.reset();
     }

@@ -55,7 +55,13 @@ QmlHarness::QmlHarness(AppEnv env)
 
 QmlHarness::~QmlHarness()
 {
+    if (m_window) {
+        m_window->hide();
+        m_window->releaseResources();
+    }
+    settleAfterTeardown();
     m_engine.reset();
+    settleAfterTeardown();
     m_scope.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "test_scope.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include "app/app_providers.h"
@@ -45,5 +46,17 @@ RootScope::~RootScope()
     if (Scope::root() == m_scope.get())
         Scope::setRoot(nullptr);
     m_scope.reset();
+    settleAfterTeardown();
     PreferencesStore::resetInstance();
+}
+
+void settleAfterTeardown()
+{
+    // A disposed pause ends on a zero timer and resumes through a queued
+    // call: a few turns of the loop, not a wait for anything slow.
+    QDeadlineTimer deadline(100);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }

@@ -18,6 +18,11 @@ CredentialStore testCredentialStore(std::chrono::milliseconds timeLimit = Creden
 // An environment whose server nobody answers (port 9 on loopback).
 AppEnv unreachableTestEnv();
 
+// Lets what a torn-down scope or window left running come to its end: a
+// disposed feed wakes once more to return, deferred deletes run. Without
+// this they would outlive the test and count as leaks at exit.
+void settleAfterTeardown();
+
 // A scope as tests start one: the given environment and this process's own
 // credential-store entry; every other cell as the program has it.
 std::unique_ptr<Scope> makeTestScope(AppEnv env = unreachableTestEnv());

@@ -119,7 +119,10 @@ private slots:
         QCOMPARE(text("consentParagraph"),
                  QString::fromUtf8("You have granted explicit consent to Kelvora\u2019s AI optimization and control "
                                    "of your energy devices."));
-        QCOMPARE(text("consentAgeText"), QStringLiteral("as of 12s ago"));
+        // The hub reported 12 s before the answer; a slow run may reach the
+        // check a second or two later.
+        static const QRegularExpression age(QStringLiteral("^as of 1[2-4]s ago$"));
+        QVERIFY2(age.match(text("consentAgeText")).hasMatch(), qPrintable(text("consentAgeText")));
         QVERIFY(item("consentShield")->property("granted").toBool());
         QTRY_VERIFY(!item("consentShield")->property("animating").toBool());
         shoot("consent_privacy_granted");

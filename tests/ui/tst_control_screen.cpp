@@ -77,7 +77,10 @@ private slots:
                                   .token;
         awaitTask(testCredentialStore().set(token));
         m_ui = std::make_unique<QmlHarness>(AppEnv{base, kAppKey});
-        m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{300ms, 60s});
+        // A sent command reads "not applied yet" after two summary pauses; 2 s
+        // leaves the steps between a confirm and the hub's report room on a
+        // loaded machine.
+        m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{2s, 60s});
         router()->go(QStringLiteral("/control"));
         QVERIFY(m_ui->loadRoot(QSize(1280, 900)));
     }

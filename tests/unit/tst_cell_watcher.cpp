@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 #include "core/state/cells.h"
+#include "support/test_scope.h"
 
 using namespace std::chrono_literals;
 
@@ -63,6 +64,7 @@ private slots:
     {
         QTRY_COMPARE(g_running, 0);
         m_scope.reset();
+        settleAfterTeardown();
     }
 
     void closingTheScreenStopsTheFeed()

@@ -8,6 +8,7 @@
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
 #include "features/devices/devices_model.h"
+#include "support/test_scope.h"
 
 #include <memory>
 #include <stdexcept>
@@ -102,6 +103,7 @@ private slots:
     {
         Scope::setRoot(nullptr);
         m_scope.reset();
+        settleAfterTeardown();
     }
 
     void listsTheAccountWithTheSelectedHubLive()

@@ -1,8 +1,30 @@
 #include "core/state/ref.h"
 #include "core/state/scope.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTimer>
+
+#include <coroutine>
+
+namespace {
+
+// Resumes from the event loop after the timer fires, never inside its
+// emission. Awaiting the signal through QCoro would bind its private-signal
+// argument, which a queued call passes as null: undefined behaviour.
+struct QueuedTimeout
+{
+    QTimer *timer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Single-shot: a restarted timer cannot resume the coroutine twice.
+        QObject::connect(timer, &QTimer::timeout, timer, [waiting] { waiting.resume(); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 Scope &Ref::requireScope() const
 {
@@ -44,7 +66,7 @@ QCoro::Task<bool> Ref::pause(std::chrono::milliseconds duration) const
             guard->start(0);
     });
     timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await QueuedTimeout{&timer};
 
     if (!run->isCurrent())
         co_return false;
