@@ -55,11 +55,6 @@ QmlHarness::QmlHarness(AppEnv env)
 
 QmlHarness::~QmlHarness()
 {
-    if (m_window) {
-        m_window->hide();
-        m_window->releaseResources();
-    }
-    settleAfterTeardown();
     m_engine.reset();
     settleAfterTeardown();
     m_scope.reset();
