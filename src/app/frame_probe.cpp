@@ -13,9 +13,12 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -132,9 +135,116 @@ private:
             say("retried " + QByteArray::number(restarted));
         } else if (line == "frames") {
             say("frames " + QByteArray::number(m_frames));
+        } else if (line.startsWith("click ")) {
+            const QByteArray name = line.mid(6);
+            say((click(name) ? "clicked " : "missing ") + name);
+        } else if (line.startsWith("type ")) {
+            const QByteArray rest = line.mid(5);
+            const qsizetype space = rest.indexOf(' ');
+            const QByteArray name = space < 0 ? rest : rest.left(space);
+            QQuickItem *field = shownItem(name);
+            if (field)
+                type(field, space < 0 ? QString() : QString::fromUtf8(rest.mid(space + 1)));
+            say((field ? "typed " : "missing ") + name);
+        } else if (line.startsWith("key ")) {
+            say((press(line.mid(4)) ? "keyed " : "unknown-key ") + line.mid(4));
+        } else if (line.startsWith("text ")) {
+            const QByteArray name = line.mid(5);
+            QQuickItem *item = shownItem(name);
+            say(item ? "text " + name + ' ' + item->property("text").toString().toUtf8() : "missing " + name);
+        } else if (line.startsWith("where ")) {
+            const QByteArray name = line.mid(6);
+            QQuickItem *item = shownItem(name);
+            const QRectF box = item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+            say(item ? "at " + name + ' ' + QByteArray::number(box.x()) + ' ' + QByteArray::number(box.y()) + ' '
+                           + QByteArray::number(box.width()) + ' ' + QByteArray::number(box.height())
+                     : "missing " + name);
+        } else if (line == "popups") {
+            say("popups " + QByteArray::number(openPopups()));
         } else if (line == "quit") {
             QCoreApplication::quit();
         }
+    }
+
+    // The shown item of that name: a page leaving the stack may still hold
+    // one of the same name.
+    QQuickItem *shownItem(const QByteArray &name, QQuickItem *from = nullptr) const
+    {
+        QQuickItem *item = from ? from : m_window->contentItem();
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->objectName() == QLatin1String(name))
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = shownItem(name, child))
+                return found;
+        return nullptr;
+    }
+
+    // A real press and release at the item's centre, as a user's click,
+    // after scrolling the page that holds it so the centre is in view.
+    bool click(const QByteArray &name)
+    {
+        QQuickItem *item = shownItem(name);
+        if (!item)
+            return false;
+        for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            auto *content = up->property("contentItem").value<QQuickItem *>();
+            const qreal y = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+            const qreal most = qMax<qreal>(0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", qBound<qreal>(0, y - up->height() / 2, most));
+        }
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, m_window->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &event);
+        }
+        return true;
+    }
+
+    // Key by key into the focused field, so the page hears an edit as from a user.
+    void type(QQuickItem *field, const QString &text)
+    {
+        field->forceActiveFocus(Qt::OtherFocusReason);
+        for (const QChar c : text) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(m_window, &event);
+            }
+        }
+    }
+
+    bool press(const QByteArray &keyName)
+    {
+        static const QHash<QByteArray, int> keys{{"Escape", Qt::Key_Escape}, {"Return", Qt::Key_Return},
+                                                {"Tab", Qt::Key_Tab}, {"F5", Qt::Key_F5}};
+        const int key = keys.value(keyName, 0);
+        if (!key)
+            return false;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_window, &event);
+        }
+        return true;
+    }
+
+    // Popups (dialogs, sheets, menus, Qt's own file dialog) now open.
+    int openPopups() const
+    {
+        int open = 0;
+        std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (item->inherits("QQuickOverlay"))
+                    open += child->isVisible() && child->inherits("QQuickPopupItem");
+                else
+                    visit(child);
+            }
+        };
+        visit(m_window->contentItem());
+        return open;
     }
 
     void nextSwitch()

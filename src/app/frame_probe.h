@@ -2,10 +2,12 @@
 
 class QQmlApplicationEngine;
 
-// Measuring hooks for scripts/bench.sh and scripts/soak.sh, off unless
-// KELVORA_PROBE is set. Prints "probe <event> <figures>" lines on standard
-// error (first frame, live home, section switches) and takes "go <path>",
-// "switch <count>", "frames", "retry" (a failed hub feed) and "quit" lines on
-// standard input, so a benchmark drives the shipped program rather than a
-// copy of it.
+// Measuring and driving hooks for scripts/bench.sh, scripts/soak.sh and the
+// walk through every page, off unless KELVORA_PROBE is set. Prints "probe
+// <event> <figures>" lines on standard error (first frame, live home, section
+// switches) and takes lines on standard input: "go <path>", "switch <count>",
+// "frames", "retry" (a failed hub feed), "click <objectName>" (a real mouse
+// click on the shown item), "type <objectName> <text>", "key Escape|Return|
+// Tab|F5", "text <objectName>", "where <objectName>" (its box in the window), "popups" (how many are open) and "quit"; so
+// the scripts drive the shipped program rather than a copy of it.
 void installFrameProbeIfAsked(QQmlApplicationEngine &engine);

@@ -72,19 +72,43 @@ def package_names(relation):
     return names
 
 
-def qml_module_packages(a):
-    out = subprocess.run([a.scanner, "-rootPath", a.qml_root, "-importPath", a.qml_import_dir],
+# Modules that a Qt module loads from C++ when it runs, which no import names:
+# where the desktop has no native dialog, QtQuick.Dialogs builds Qt's own QML
+# dialogs from QtQuick.Dialogs.quickimpl, whose files import further modules.
+RUNTIME_FALLBACKS = {"QtQuick.Dialogs": "QtQuick/Dialogs/quickimpl"}
+OTHER_PLATFORM_STYLES = {"QtQuick.Controls.Windows", "QtQuick.Controls.macOS", "QtQuick.Controls.iOS"}
+
+
+def scanned_modules(a, root):
+    out = subprocess.run([a.scanner, "-rootPath", root, "-importPath", a.qml_import_dir],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if out.returncode != 0:
         fail("qmlimportscanner failed", out.stderr)
-    qmldirs = {}
+    modules, missing = {}, []
     for entry in json.loads(out.stdout):
-        path = entry.get("path")
-        # Our own module is compiled in; styles of other platforms have no path.
-        if entry.get("type") == "module" and path and path.startswith(a.qml_import_dir):
-            qmldirs[os.path.join(path, "qmldir")] = entry["name"]
-    if not qmldirs:
+        path, name = entry.get("path"), entry.get("name", "")
+        if entry.get("type") != "module":
+            continue
+        # Our own module is compiled in; styles of other platforms are never loaded here.
+        if path and path.startswith(a.qml_import_dir):
+            modules[name] = path
+        elif not path and name != "Kelvora" and name not in OTHER_PLATFORM_STYLES:
+            missing.append(name)
+    if missing:
+        fail("QML modules the console can load are not installed here: " + ", ".join(sorted(missing)))
+    return modules
+
+
+def qml_module_packages(a):
+    modules = scanned_modules(a, a.qml_root)
+    for name, fallback in RUNTIME_FALLBACKS.items():
+        if name in modules:
+            root = os.path.join(a.qml_import_dir, fallback)
+            modules[name + " (its fallback " + fallback.replace("/", ".") + ")"] = root
+            modules.update(scanned_modules(a, root))
+    if not modules:
         fail("the import scanner found no Qt QML module: nothing to check the dependencies against")
+    qmldirs = {os.path.join(path, "qmldir"): name for name, path in modules.items()}
     packages = {}
     for path, package in owners_of(qmldirs).items():
         packages.setdefault(package, []).append(qmldirs[path])

@@ -339,6 +339,11 @@ class TestFaultMatrix : public QObject
         } else {
             QVERIFY(start(routeOf(action), action != "sign-in"));
         }
+        // A page opened by its address can act before the restored session
+        // has chosen its hub; the row checks that choice is kept, so it must
+        // be made first (on a loaded machine the save failed before it was).
+        if (action != "sign-in")
+            QTRY_COMPARE_WITH_TIMEOUT(m_ui->scope().read(selectedDeviceProvider), demo::kHomeHub, 15000);
         CHECKED(prepare(action));
     }
 

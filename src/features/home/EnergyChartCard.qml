@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Shapes
 import Kelvora
 
@@ -205,12 +204,11 @@ GlassCard {
         }
     }
 
-    FileDialog {
+    SaveFileChooser {
         id: saveDialog
         title: chart.exportLabel
-        fileMode: FileDialog.SaveFile
         defaultSuffix: "csv"
-        nameFilters: ["CSV files (*.csv)"]
-        onAccepted: chart.exportCsv(saveDialog.selectedFile)
+        nameFilter: "CSV files (*.csv)"
+        onAccepted: file => chart.exportCsv(file)
     }
 }
