@@ -26,14 +26,18 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
+enum class Shown { Any, Only };
+
+// The first item of that name under `item`; with Shown::Only, the first one
+// shown (a page leaving the stack may still hold one of the same name).
+QQuickItem *findItem(QQuickItem *item, const QString &name, Shown shown = Shown::Any)
 {
-    if (!item)
+    if (!item || (shown == Shown::Only && !item->isVisible()))
         return nullptr;
     if (item->objectName() == name)
         return item;
     for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
+        if (QQuickItem *found = findItem(child, name, shown))
             return found;
     return nullptr;
 }
@@ -166,19 +170,9 @@ private:
         }
     }
 
-    // The shown item of that name: a page leaving the stack may still hold
-    // one of the same name.
-    QQuickItem *shownItem(const QByteArray &name, QQuickItem *from = nullptr) const
+    QQuickItem *shownItem(const QByteArray &name) const
     {
-        QQuickItem *item = from ? from : m_window->contentItem();
-        if (!item || !item->isVisible())
-            return nullptr;
-        if (item->objectName() == QLatin1String(name))
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = shownItem(name, child))
-                return found;
-        return nullptr;
+        return findItem(m_window->contentItem(), QString::fromUtf8(name), Shown::Only);
     }
 
     // A real press and release at the item's centre, as a user's click,
