@@ -110,7 +110,13 @@ private slots:
         QVERIFY(text("updatedText").startsWith("Updated "));
         QVERIFY(text("gainLabel").startsWith("Est. Gain: ~ "));
         QVERIFY(text("chargeLabel").startsWith("Est. Charge: ~ "));
-        QVERIFY(text("remainingLabel").endsWith("m remain"));
+        // The plan's window is 13:00–15:00 by the backend's clock, but the
+        // console counts down by the real one: past 15:00 the window is over.
+        const QDateTime windowEnd(QDate::currentDate(), QTime(15, 0), Qt::LocalTime);
+        if (QDateTime::currentDateTime() < windowEnd)
+            QVERIFY2(text("remainingLabel").endsWith("m remain"), qPrintable(text("remainingLabel")));
+        else
+            QCOMPARE(text("remainingLabel"), QString("Ended"));
         QCOMPARE(text("confirmButton"), QString("Confirm Sell Power"));
         QVERIFY(text("timelineTitle").startsWith("Last: "));
         QTRY_VERIFY(settled());
