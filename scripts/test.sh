@@ -21,6 +21,12 @@ bash scripts/install-deps.sh
 # Paths relative to the checkout and no directory in the hash: a fresh clone
 # reuses the cache, which holds the plain, sanitized and demo builds at once.
 export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
+# A full disk makes compiles fail with no message (ccache cannot keep the
+# compiler's output), so say it plainly up front.
+free_gb=$(df -Pk . | awk 'NR==2 { print int($4 / 1048576) }')
+if [ "$free_gb" -lt 16 ]; then
+  echo "warning: only $free_gb GB free here; the builds need about 15 GB" >&2
+fi
 program_only=OFF
 [ "$sanitize" = 1 ] && program_only=ON
 cmake --preset default -DKELVORA_PROGRAM_TESTS_ONLY=$program_only
