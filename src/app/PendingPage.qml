@@ -1,7 +1,7 @@
 import QtQuick
 import Kelvora
 
-// Stands in for a screen that is not built yet; names its path.
+// Shown for a path no route has; names it.
 Item {
     objectName: "pendingPage"
     property string routePath

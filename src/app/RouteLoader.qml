@@ -16,8 +16,8 @@ Loader {
     function show() {
         if (!loader.route || !loader.route.qmlUrl)
             return
-        // The stand-in for a screen not built yet takes its path alone.
-        const args = loader.route.pending ? { routePath: loader.route.path } : loader.route.arguments
+        // The page for an unknown path takes the path alone.
+        const args = loader.route.notFound ? { routePath: loader.route.path } : loader.route.arguments
         // Arguments come from the route table in a fixed key order.
         const key = loader.route.path + JSON.stringify(args)
         if (loader.item && key === loader.shownKey)

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/app_router.h"
+#include "app/toast_center.h"
 
 const Provider<AppEnv> appEnvProvider = computedProvider([](Ref &) -> AppEnv {
     throw std::logic_error("appEnvProvider must be overridden in main()");
@@ -10,6 +11,9 @@ const Provider<AppEnv> appEnvProvider = computedProvider([](Ref &) -> AppEnv {
 
 const Provider<std::shared_ptr<AppRouter>> appRouterProvider = computedProvider(
     [](Ref &) { return std::make_shared<AppRouter>(); }, KeepAlive);
+
+const Provider<std::shared_ptr<ToastCenter>> toastCenterProvider =
+    computedProvider([](Ref &) { return ToastCenter::make(); }, KeepAlive);
 
 AppRouter *rootAppRouter()
 {

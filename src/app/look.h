@@ -13,6 +13,7 @@ class Look : public QObject
     QML_SINGLETON
     Q_PROPERTY(qreal windowWidth MEMBER m_windowWidth NOTIFY windowWidthChanged)
     Q_PROPERTY(qreal scale READ scale NOTIFY windowWidthChanged)
+    Q_PROPERTY(qreal maxContentWidth READ maxContentWidth CONSTANT)
 
 public:
     using QObject::QObject;
@@ -23,6 +24,9 @@ public:
     Q_INVOKABLE static qreal screenScale(qreal width) { return clampedScale(width, 390, 0.85, 1.2); }
 
     qreal scale() const { return screenScale(m_windowWidth); }
+    // The widest the content of a console section grows, before scaling: a
+    // wide window centres it rather than stretching lines across the screen.
+    static qreal maxContentWidth() { return 720; }
 
 signals:
     void windowWidthChanged();
@@ -40,6 +44,8 @@ class AppColors : public QObject
     Q_PROPERTY(QColor background MEMBER background CONSTANT)
     Q_PROPERTY(QColor failure MEMBER failure CONSTANT)
     Q_PROPERTY(QColor fieldError MEMBER fieldError CONSTANT)
+    Q_PROPERTY(QColor readFailed MEMBER readFailed CONSTANT)
+    Q_PROPERTY(QColor loadFailed MEMBER loadFailed CONSTANT)
     Q_PROPERTY(QColor success MEMBER success CONSTANT)
     Q_PROPERTY(QColor warning MEMBER warning CONSTANT)
     Q_PROPERTY(QColor caution MEMBER caution CONSTANT)
@@ -68,6 +74,8 @@ public:
     static constexpr QRgb kBackground = 0xFF050A12; // window background under every page
     static constexpr QRgb kFailure = 0xFFFF5C5C;    // failure, refusal or absence
     static constexpr QRgb kFieldError = 0xFFFF7B7B; // error line under a field or form
+    static constexpr QRgb kReadFailed = 0xFFFF9B9B; // a source of figures could not be read
+    static constexpr QRgb kLoadFailed = 0xFFFF8A8A; // a list could not be loaded
     static constexpr QRgb kSuccess = 0xFF4DFFB5;    // saved, ready, online, fast
     static constexpr QRgb kWarning = 0xFFFFB24A;    // slower than it should be, needs an eye
     static constexpr QRgb kCaution = 0xFFFFC46B;    // not done yet; the user can try again
@@ -87,6 +95,8 @@ public:
     const QColor background{kBackground};
     const QColor failure{kFailure};
     const QColor fieldError{kFieldError};
+    const QColor readFailed{kReadFailed};
+    const QColor loadFailed{kLoadFailed};
     const QColor success{kSuccess};
     const QColor warning{kWarning};
     const QColor caution{kCaution};

@@ -1,6 +1,5 @@
 #include "app/route_table.h"
 
-#include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -74,7 +73,7 @@ QVariantMap RouteMatch::toVariantMap() const
     return {{QStringLiteral("found"), found},     {QStringLiteral("path"), path},
             {QStringLiteral("screen"), screen},   {QStringLiteral("qmlUrl"), qmlUrl},
             {QStringLiteral("inShell"), inShell},
-            {QStringLiteral("pending"), pending}, {QStringLiteral("arguments"), arguments}};
+            {QStringLiteral("notFound"), notFound}, {QStringLiteral("arguments"), arguments}};
 }
 
 const QList<RouteEntry> &routeTable()
@@ -102,11 +101,7 @@ RouteMatch matchLocation(const QString &location)
         match.screen = entry.screen;
         match.inShell = entry.inShell;
         match.arguments = entry.fixedArguments;
-        // A screen a later change has not built yet shows a page naming its path.
-        const bool built = QFile::exists(kModuleRoot + entry.qmlFile);
-        match.pending = !built;
-        match.qmlUrl = QStringLiteral("qrc") + kModuleRoot + (built ? entry.qmlFile : kPendingPage);
-        match.arguments.insert(QStringLiteral("routePath"), entry.path);
+        match.qmlUrl = QStringLiteral("qrc") + kModuleRoot + entry.qmlFile;
         for (const QueryArgument &argument : entry.queryArguments)
             match.arguments.insert(argument.argument, queryArgument(query, argument.query));
         return match;
@@ -114,7 +109,7 @@ RouteMatch matchLocation(const QString &location)
     RouteMatch missing;
     missing.path = path;
     missing.screen = QStringLiteral("NotFound");
-    missing.pending = true;
+    missing.notFound = true;
     missing.qmlUrl = QStringLiteral("qrc") + kModuleRoot + kPendingPage;
     missing.arguments.insert(QStringLiteral("routePath"), path);
     return missing;

@@ -11,8 +11,8 @@ struct RouteMatch
     bool found = false;
     QString path;           // the matched path, without query
     QString screen;         // e.g. "HomeScreen"
-    QString qmlUrl;         // the screen's QML, or the pending page while it is not built
-    bool pending = false;   // the screen is not built yet
+    QString qmlUrl;         // the screen's QML, or the page naming an unknown path
+    bool notFound = false;  // no route has this path
     bool inShell = false;   // one of the console shell's five children
     QVariantMap arguments;  // screen arguments taken from the location or the table
 

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// Where view models ask for a toast; the root window's ToastHost shows it.
+#include <memory>
+
+// Where view models ask for a toast (toastCenterProvider); the root
+// window's ToastHost shows it.
 class ToastCenter : public QObject
 {
     Q_OBJECT
@@ -12,6 +15,8 @@ class ToastCenter : public QObject
     Q_PROPERTY(int durationMs READ durationMs CONSTANT)
 
 public:
+    static std::shared_ptr<ToastCenter> make();
+    // The root scope's.
     static ToastCenter *instance();
     static ToastCenter *create(QQmlEngine *, QJSEngine *);
 

@@ -46,9 +46,10 @@ GlassCard {
             color: AppColors.cyan
             font.pixelSize: (card.compact ? 18 : 30) * card.s
             font.weight: Font.Bold
-            // Figures stay on one line and shrink in narrow cards; a phrase may wrap.
-            fontSizeMode: card.compact ? Text.FixedSize : Text.HorizontalFit
-            minimumPixelSize: 14 * card.s
+            // Figures stay on one line and shrink in narrow cards; a phrase
+            // wraps onto two lines and shrinks until both fit the box.
+            fontSizeMode: card.compact ? Text.Fit : Text.HorizontalFit
+            minimumPixelSize: (card.compact ? 11 : 14) * card.s
             wrapMode: card.compact ? Text.Wrap : Text.NoWrap
             maximumLineCount: card.compact ? 2 : 1
             elide: Text.ElideRight

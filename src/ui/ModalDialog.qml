@@ -10,10 +10,13 @@ Popup {
     property string title
     property real scale_: 1
     property bool dismissible: true
-    // Panel fill and how far the window behind is darkened; a glass dialog
-    // lowers both so the page shows through.
+    // Panel fill and how far the window behind is darkened. A glass dialog
+    // asks for less of both, but never so little that the page's text shows
+    // through the dialog's own: legibility first.
     property color tint: AppColors.alpha(AppColors.ink, 0.94)
     property real dimming: 0.6
+    readonly property real minPanelOpacity: 0.9
+    readonly property real minDimming: 0.55
     default property alias content: body.data
 
     parent: Overlay.overlay
@@ -26,12 +29,12 @@ Popup {
 
     Overlay.modal: Rectangle {
         objectName: "dialogDim"
-        color: AppColors.alpha(AppColors.black, dialog.dimming)
+        color: AppColors.alpha(AppColors.black, Math.max(dialog.dimming, dialog.minDimming))
     }
     background: Rectangle {
         objectName: "dialogPanel"
         radius: 20 * dialog.scale_
-        color: dialog.tint
+        color: AppColors.alpha(dialog.tint, Math.max(dialog.tint.a, dialog.minPanelOpacity))
         border.color: AppColors.cyanOpacity(0.35)
     }
     // The popup sizes itself to its one child.

@@ -7,6 +7,8 @@ import Kelvora
 AbstractButton {
     id: outlined
     property real s: Look.scale
+    // Optional: an icon of ui/icons before the label.
+    property string iconName
 
     implicitHeight: 44 * outlined.s
     hoverEnabled: true
@@ -20,13 +22,27 @@ AbstractButton {
         border.width: outlined.activeFocus ? 2 : 1.2
         border.color: AppColors.cyanOpacity(0.8)
     }
-    contentItem: PlainText {
-        text: outlined.text
-        color: AppColors.cyan
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 15 * outlined.s
-        font.weight: Font.DemiBold
-        font.letterSpacing: 0.5
+    contentItem: Item {
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
+        Row {
+            anchors.centerIn: parent
+            spacing: 8 * outlined.s
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: outlined.iconName.length > 0
+                name: outlined.iconName
+                size: 18 * outlined.s
+                color: AppColors.cyan
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: outlined.text
+                color: AppColors.cyan
+                font.pixelSize: 15 * outlined.s
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.5
+            }
+        }
     }
 }

@@ -222,7 +222,8 @@ private slots:
         QVERIFY(model.view().switchOn);
     }
 
-    // Without a hub: "Select a device first", nothing sent, no saving state.
+    // Without a hub: "Select a device first" from the start, and Save sends
+    // nothing and changes nothing.
     void noHubSendsNothing_data()
     {
         QTest::addColumn<QString>("hub");
@@ -234,13 +235,14 @@ private slots:
         QFETCH(QString, hub);
         selectHub(hub);
         ChangeConsentModel model;
+        QCOMPARE(model.view().errorText, QStringLiteral("Select a device first"));
         model.toggle(true);
+        QCOMPARE(model.view().errorText, QStringLiteral("Select a device first"));
         QSignalSpy changes(&model, &ChangeConsentModel::viewChanged);
         model.save();
-        QCOMPARE(model.view().errorText, QStringLiteral("Select a device first"));
         QVERIFY(!model.view().saving);
         QCOMPARE(model.view().saveLabel, QStringLiteral("Save"));
-        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.size(), 0);
         QTest::qWait(100);
         QCOMPARE(consentRequests(), 0);
     }

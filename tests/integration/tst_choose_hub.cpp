@@ -12,6 +12,7 @@
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
+#include "features/settings/settings_model.h"
 #include "recording_server.h"
 #include "support/test_scope.h"
 
@@ -34,10 +35,11 @@ QString hubOf(const RecordedRequest &request)
     return QUrl::fromPercentEncoding(request.path.split('/').value(4));
 }
 
-// Each summary names its hub in its status.
+// Each summary names its hub in its status and its region.
 ScriptedResponse answerFor(const RecordedRequest &request)
 {
-    return ScriptedResponse::json(200, QJsonObject{{"device_status", "status of " + hubOf(request)}})
+    return ScriptedResponse::json(200, QJsonObject{{"device_status", "status of " + hubOf(request)},
+                                                   {"ai", QJsonObject{{"region", "region of " + hubOf(request)}}}})
         .after(150);
 }
 
@@ -143,6 +145,25 @@ private slots:
         QCOMPARE(summaryRequestsFor("hub A"), 2);
         for (const QString &line : std::as_const(m_seen))
             QCOMPARE(line, QString("hub A | status of hub A"));
+    }
+
+    // A page that keeps the last summary while the feed reloads (settings)
+    // shows nothing of hub A's once hub B is chosen, then B's.
+    void keptSummaryIsNotShownUnderTheNewHub()
+    {
+        startOnHubA();
+        Scope::setRoot(m_scope.get());
+        auto model = std::make_unique<SettingsModel>();
+        QTRY_COMPARE(model->view().regionValue, QString("region of hub A"));
+        QStringList regions;
+        connect(model.get(), &SettingsModel::viewChanged, this,
+                [&] { regions << m_scope->read(selectedDeviceProvider) + " | " + model->view().regionValue; });
+        selection()->chooseDevice(QStringLiteral("hub/B"));
+        QTRY_COMPARE(model->view().regionValue, QString("region of hub/B"));
+        for (const QString &line : std::as_const(regions))
+            QVERIFY2(!line.contains("region of hub A"), qPrintable(regions.join("\n")));
+        model.reset();
+        Scope::setRoot(nullptr);
     }
 };
 

@@ -28,6 +28,10 @@ const QString &kHome = demo::kHomeHub;
 const QString &kCabin = demo::kCabinHub;
 const QString &kWorkshop = demo::kWorkshopHub;
 const QString &kNew = demo::kNewEmail;
+// The real program hashes the demo passwords at full strength before it
+// answers: seconds under sanitizers on a busy machine. Only a hang is a
+// failure, so the bound is wide.
+constexpr int kProgramStartMs = 120000;
 const QString &kFresh = demo::kFreshHub;
 constexpr auto kResetLifetime = std::chrono::minutes(15);
 constexpr auto kOracleStep = std::chrono::seconds(20);
@@ -712,13 +716,14 @@ void TestDevBackend::programPrintsPortAndServes()
                           "--hub-status", kWorkshop + "=maintenance"});
     program.start();
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), kProgramStartMs);
     const QByteArray first = program.readLine().trimmed();
     bool ok = false;
     const int port = first.toInt(&ok);
     QVERIFY2(ok && port > 0, first.constData());
     QByteArray banner;
-    QTRY_VERIFY_WITH_TIMEOUT((banner += program.readAllStandardOutput()).contains("Password reset"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((banner += program.readAllStandardOutput()).contains("Password reset"),
+                             kProgramStartMs);
     QVERIFY(banner.contains(kDemo.toUtf8()));
     QVERIFY(banner.contains(kEmpty.toUtf8()));
     QVERIFY(banner.contains(kNew.toUtf8()));

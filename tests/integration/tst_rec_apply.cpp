@@ -236,9 +236,7 @@ private slots:
         page.back();
         QCOMPARE(router->stack(), QStringList{"/ai-recommendations"});
         router->push("/rec/store");
-        page.backFromKeyboard(true); // a held key does nothing
-        QCOMPARE(router->stack(), (QStringList{"/ai-recommendations", "/rec/store"}));
-        page.backFromKeyboard(false);
+        page.back();
         QCOMPARE(router->stack(), QStringList{"/ai-recommendations"});
     }
 };

@@ -1,6 +1,8 @@
 #include "qml_harness.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -115,6 +117,14 @@ void QmlHarness::typeInto(QQuickItem *item, const QString &text)
 void QmlHarness::pressKey(Qt::Key key, Qt::KeyboardModifiers mods)
 {
     QTest::keyClick(m_window, key, mods);
+}
+
+void QmlHarness::repeatKey(Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QGuiApplication::sendEvent(m_window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+    QGuiApplication::sendEvent(m_window, &release);
 }
 
 void QmlHarness::resize(QSize size)

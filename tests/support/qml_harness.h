@@ -44,6 +44,8 @@ public:
     void click(QQuickItem *item);
     void typeInto(QQuickItem *item, const QString &text);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // One auto-repeated press, as a held key sends after the first.
+    void repeatKey(Qt::Key key);
     void resize(QSize size);
 
     // Saves a PNG under the test artifacts folder; returns its path.

@@ -260,6 +260,7 @@ class TestFaultMatrix : public QObject
             awaitTask(testCredentialStore().set(m_token));
         }
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_front->baseUrl(), DevBackendFixture::kAppKey});
+        m_toasts = std::make_unique<QSignalSpy>(ToastCenter::instance(), &ToastCenter::shown);
         m_ui->scope().overrideWith(feedPausesProvider, FeedPauses{250ms, 250ms});
         m_ui->scope().overrideWith(apiTimeLimitsProvider, kTimeLimits);
         if (beforeLoad)
@@ -418,11 +419,12 @@ private slots:
     {
         m_handled.clear();
         m_token.clear();
-        m_toasts = std::make_unique<QSignalSpy>(ToastCenter::instance(), &ToastCenter::shown);
+        m_toasts.reset();
     }
 
     void cleanup()
     {
+        m_toasts.reset();
         m_ui.reset();
         m_front.reset();
         m_fx.stop();

@@ -13,6 +13,7 @@
 
 #include "app/file_chooser_support.h"
 #include "app/toast_center.h"
+#include "core/state/scope.h"
 
 #include <memory>
 
@@ -55,6 +56,8 @@ class TestFileChooser : public QObject
 {
     Q_OBJECT
 
+    // Where the toast centre lives; outlives the engines that show it.
+    Scope m_cells;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QObject> m_window;
     QTemporaryDir m_imports;
@@ -92,6 +95,7 @@ private slots:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QVERIFY(m_imports.isValid());
         g_previousHandler = qInstallMessageHandler(recordLoadFailures);
+        Scope::setRoot(&m_cells);
     }
 
     void init()

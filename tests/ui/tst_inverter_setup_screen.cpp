@@ -66,6 +66,14 @@ class TestInverterSetupScreen : public QObject
         if (QQuickItem *flick = item("inverterSetupFlick"); flick && bottom)
             flick->setProperty("contentY", 0);
     }
+    // The page scrolled to its end, where Save and Retry are.
+    void scrollToEnd()
+    {
+        QQuickItem *flick = item("inverterSetupFlick");
+        QVERIFY(flick);
+        flick->setProperty("contentY", qMax<qreal>(0, flick->property("contentHeight").toReal() - flick->height()));
+        QTRY_VERIFY(!flick->property("moving").toBool());
+    }
     // Refresh by F5 and wait for the answer.
     void refreshWith(const QString &discovery)
     {
@@ -257,6 +265,34 @@ private slots:
         m_ui->click(item("saveButton"));
         QTRY_COMPARE(text("statusMessage"), QString("No hub is selected yet."));
         shoot("inverter_setup_no_hub", true);
+    }
+
+    // The hub's summary fails before its first answer: Save would wait for
+    // good, so the page says why and offers Retry; after it, Save works.
+    void summaryFailsFirstThenRetry()
+    {
+        QTRY_VERIFY(settled());
+        router()->go(QStringLiteral("/inverter-setup"));
+        QTRY_VERIFY(settled());
+        QString error;
+        QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/summary=503", &error));
+        m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");
+        QTRY_VERIFY_WITH_TIMEOUT(item("retrySummaryButton"), 10000);
+        QVERIFY(!item("saveButton")->isEnabled());
+        QCOMPARE(text("saveHint"),
+                 QString::fromUtf8("Could not load the hub\u2019s saved profile. Check the connection, then Retry."));
+        shoot("inverter_setup_summary_failed", true);
+
+        m_backend->faults().clear();
+        scrollToEnd();
+        m_ui->click(item("retrySummaryButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("hubHeadline"), QString("Hub online"), 10000);
+        QVERIFY(item("saveButton")->isEnabled());
+        QVERIFY(!item("retrySummaryButton"));
+        QVERIFY(!item("saveHint"));
+        scrollToEnd();
+        m_ui->click(item("saveButton"));
+        QTRY_COMPARE(text("statusMessage"), QString("Inverter LAN source saved."));
     }
 };
 

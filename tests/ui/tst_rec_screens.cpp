@@ -249,6 +249,8 @@ private slots:
         QTRY_VERIFY(item("recCard_sell"));
         QCOMPARE(text("recCardText_sell"), QStringLiteral("Sell — kWh to grid over the next 2 hours"));
         shoot("recs_no_device");
+        m_ui->repeatKey(Qt::Key_Escape); // a held key does nothing
+        QCOMPARE(router()->stack(), QStringList{"/ai-recommendations"});
         m_ui->pressKey(Qt::Key_Escape);
         QTRY_COMPARE(router()->stack(), QStringList{"/home"});
     }

@@ -36,9 +36,8 @@ private slots:
             } else {
                 QVERIFY2(!m_ui->find(QStringLiteral("sideRail")), qPrintable(entry.path));
             }
-            // A screen not built yet names its path.
-            if (matchLocation(entry.path).pending)
-                QTRY_COMPARE(QmlHarness::textOf(m_ui->find(QStringLiteral("pendingPath"))), entry.path);
+            QVERIFY2(!matchLocation(entry.path).notFound, qPrintable(entry.path));
+            QVERIFY2(!m_ui->find(QStringLiteral("pendingPage")), qPrintable(entry.path));
         }
     }
 

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "scripted_feeds.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
@@ -74,7 +75,7 @@ class TestDevicesModel : public QObject
                 if (m_step == Step::Fail)
                     throw std::runtime_error("ApiError [bad response]: 403");
                 if (m_step == Step::Send)
-                    out.send(m_summaries.value(hub));
+                    sendSummary(ref, out, m_summaries.value(hub));
                 co_return;
             });
         Scope::setRoot(m_scope.get());
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(rowRole(model, 0, "statusText").toString(), QString("LIVE"));
         QCOMPARE(rowRole(model, 1, "shownId").toString(), QString("KV-HUB-0002"));
         QCOMPARE(rowRole(model, 1, "hintText").toString(), QString("Tap to select"));
-        QCOMPARE(rowRole(model, 1, "statusText").toString(), QString());
+        QCOMPARE(rowRole(model, 1, "statusText").toString(), QString("Status unknown until selected"));
     }
 
     // A loading or failed summary shows the hub offline with "—", also

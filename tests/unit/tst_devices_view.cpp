@@ -49,8 +49,10 @@ private slots:
         QCOMPARE(page.view.rowCount, 3);
 
         QCOMPARE(page.rows.size(), 3);
-        // Only the selected hub carries live state; the others offer themselves.
-        const DeviceRow other{"KV-HUB-0001", "KV-HUB-0001", false, false, {}, {}, {}, "Tap to select"};
+        // Only the selected hub carries live state; the others offer
+        // themselves and say their state is not known.
+        const DeviceRow other{"KV-HUB-0001", "KV-HUB-0001", false, false, {}, {}, "Status unknown until selected",
+                              "Tap to select"};
         QCOMPARE(page.rows[0], other);
         QCOMPARE(page.rows[1], (DeviceRow{"KV-HUB-0002", "KV-HUB-0002", true, true, "Last seen: 4 mins ago",
                                           "Consent: Granted", "LIVE", {}}));
@@ -142,6 +144,7 @@ private slots:
         for (const DeviceRow &row : page.rows) {
             QVERIFY(!row.selected);
             QCOMPARE(row.hintText, QString("Tap to select"));
+            QCOMPARE(row.statusText, QString("Status unknown until selected"));
         }
         const DevicesPage nothing = devices::buildView(DevicesInputs{}, kNow);
         QVERIFY(nothing.rows.isEmpty());

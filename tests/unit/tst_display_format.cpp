@@ -159,6 +159,24 @@ private slots:
         QCOMPARE(display::consentWord(allowed), expected);
     }
 
+    void hour12_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("midnight") << 0 << 12;
+        QTest::newRow("morning") << 9 << 9;
+        QTest::newRow("before noon") << 11 << 11;
+        QTest::newRow("noon") << 12 << 12;
+        QTest::newRow("afternoon") << 13 << 1;
+        QTest::newRow("last hour") << 23 << 11;
+    }
+    void hour12()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, expected);
+        QCOMPARE(display::hour12(hour), expected);
+    }
+
     // Outside text is cut so a broken or hostile peer cannot flood a page.
     void shownText_data()
     {

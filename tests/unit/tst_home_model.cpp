@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "scripted_feeds.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/device_state.h"
@@ -74,7 +75,7 @@ private slots:
                 if (m_summaryStep == Step::Fail)
                     throw std::runtime_error(kForbidden.toStdString());
                 if (m_summaryStep == Step::Send)
-                    out.send(m_summary);
+                    sendSummary(ref, out, m_summary);
                 co_return;
             });
         (*m_scope)->overrideWithFactory(
@@ -84,7 +85,7 @@ private slots:
                 if (m_oracleStep == Step::Fail)
                     throw std::runtime_error("ApiError [connection error]: refused");
                 if (m_oracleStep == Step::Send)
-                    out.send(m_oracle);
+                    sendOracle(ref, out, m_oracle);
                 co_return;
             });
         select("hub-7");
@@ -168,11 +169,11 @@ private slots:
         QCOMPARE(model.view().deviceText, QString("Device: hub-8"));
         QCOMPARE(m_oracleRuns, 2);
         // The new hub's summary comes; its oracle summary failed, and the
-        // oracle card keeps the last one it had.
+        // oracle card shows nothing of the hub before.
         m_summaryStep = Step::Send;
         model.refresh();
         QCOMPARE(model.view().page, LoadState::Data);
-        QCOMPARE(model.view().oracleStatusText, QString("0x1234...cdef   Ready"));
+        QCOMPARE(model.view().oracleStatusText, QString("Awaiting oracle link"));
     }
 
     void closingStopsTheFeeds()

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "scripted_feeds.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
@@ -104,9 +105,9 @@ private slots:
                 const QString hub = ref.watch(selectedDeviceProvider);
                 m_feedRuns << hub;
                 if (hub.isEmpty())
-                    out.send(std::nullopt);
+                    sendSummary(ref, out, std::nullopt);
                 else if (m_summary)
-                    out.send(m_summary);
+                    sendSummary(ref, out, m_summary);
                 co_return;
             });
         rootAppRouter()->go("/devices");

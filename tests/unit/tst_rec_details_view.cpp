@@ -87,6 +87,30 @@ private slots:
         QCOMPARE(view.deviceId, QString("hub-1"));
     }
 
+    // Apply sends the AI's advice rather than the page's own control: the
+    // page says so, naming the advice's action where it has one.
+    void adviceNote_data()
+    {
+        QTest::addColumn<QJsonObject>("ai");
+        QTest::addColumn<QString>("note");
+        const QString note = "Apply sends the AI's current advice";
+        QTest::newRow("no advice: the page's own control") << QJsonObject{} << QString();
+        QTest::newRow("advice as text is not sent") << QJsonObject{{"ai_advice", "sell now"}} << QString();
+        QTest::newRow("advice without an action") << QJsonObject{{"ai_advice", kAdvice}} << note;
+        QTest::newRow("advice naming its action")
+            << QJsonObject{{"ai_advice", QJsonObject{{"action", "store"}, {"reason", "ai_advice_store"}}}}
+            << note + ": store";
+        QTest::newRow("blank action") << QJsonObject{{"ai_advice", QJsonObject{{"action", "  "}}}} << note;
+        QTest::newRow("empty advice") << QJsonObject{{"ai_advice", QJsonObject{}}} << note;
+    }
+    void adviceNote()
+    {
+        QFETCH(QJsonObject, ai);
+        QFETCH(QString, note);
+        for (const char *kind : {"sell", "store", "shift"})
+            QCOMPARE(dataView(kind, summaryWith(ai)).adviceNote, note);
+    }
+
     void why_data()
     {
         QTest::addColumn<QJsonObject>("ai");

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 
+#include "scripted_feeds.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
 #include "models/summary_readers.h"
@@ -84,9 +85,10 @@ private slots:
         // The same through the cells, with the feed replaced by one that
         // sends this summary.
         Scope scope;
+        scope.overrideWith(selectedDeviceIdProvider, std::optional<QString>("hub-1"));
         scope.overrideWithFactory(dashboardSummaryProvider,
-                                  [decoded](Ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
-                                      out.send(decoded);
+                                  [decoded](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
+                                      sendSummary(ref, out, decoded);
                                       co_return;
                                   });
         auto consent = scope.watch(consentAllowedProvider, [] { });
@@ -101,11 +103,12 @@ private slots:
         int runs = 0;
         const std::optional<DeviceSummary> granted = summaryFrom(R"({"consent": {"allowed": true}})");
         Scope scope;
+        scope.overrideWith(selectedDeviceIdProvider, std::optional<QString>("hub-1"));
         // The first run delivers a summary and then fails; later runs wait.
         scope.overrideWithFactory(dashboardSummaryProvider,
                                   [&](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
                                       const bool first = ++runs == 1;
-                                      if (first && !out.send(granted))
+                                      if (first && !sendSummary(ref, out, granted))
                                           co_return;
                                       co_await fetch.wait();
                                       if (first && ref.isCurrent())

@@ -1,6 +1,6 @@
 #include "app/providers/dashboard_providers.h"
 
-#include "app/providers/hub_feed.h"
+#include "app/device_state.h"
 
 const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
     pollingProvider<std::optional<DeviceSummary>>(
@@ -8,9 +8,13 @@ const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
             return pollHub<DeviceSummary>(
                 std::move(ref), std::move(out),
                 {&DeviceRepository::fetchSummary, &FeedPauses::summaryPause,
-                 [](Ref &run, std::optional<int> elapsedMs) { run.set(dashboardApiLatencyMsProvider, elapsedMs); }});
+                 [](Ref &run, std::optional<int> elapsedMs) { run.set(dashboardApiLatencyMsProvider, elapsedMs); },
+                 &dashboardSummaryHubProvider});
         },
         AutoDispose);
+
+const SettableProvider<std::optional<QString>> dashboardSummaryHubProvider =
+    settableProvider<std::optional<QString>>(std::nullopt, KeepAlive);
 
 const SettableProvider<std::optional<int>> dashboardApiLatencyMsProvider =
     settableProvider<std::optional<int>>(std::nullopt, KeepAlive);
@@ -20,4 +24,10 @@ std::optional<DeviceSummary> summaryOrNull(const SummaryFeedValue &value)
     if (const std::optional<DeviceSummary> *summary = value.valuePtr())
         return *summary;
     return std::nullopt;
+}
+
+std::optional<DeviceSummary> watchHubSummary(Ref &ref, FeedKeep keep)
+{
+    return shownHubValue(ref.watch(dashboardSummaryProvider), ref.watch(dashboardSummaryHubProvider),
+                         ref.watch(selectedDeviceIdProvider), keep);
 }

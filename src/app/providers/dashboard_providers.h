@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/providers/hub_feed.h"
 #include "core/state/cells.h"
 #include "models/device_summary.h"
 
@@ -17,10 +18,17 @@ using SummaryFeedValue = AsyncValue<std::optional<DeviceSummary>>;
 // restart. Screens watch it, and invalidate it to fetch at once.
 extern const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider;
 
+// The hub whose summary the feed holds (see HubFeed::valueHub).
+extern const SettableProvider<std::optional<QString>> dashboardSummaryHubProvider;
+
 // Milliseconds of the last successful summary fetch, written before the
 // summary it belongs to is sent; none after a failure or when the feed
 // cannot poll. Kept while nothing watches it.
 extern const SettableProvider<std::optional<int>> dashboardApiLatencyMsProvider;
 
-// The summary now, or the last one during a restart or after a failure.
+// The summary the feed holds now, or the last one during a restart or after
+// a failure, whichever hub it came from: screens use watchHubSummary.
 std::optional<DeviceSummary> summaryOrNull(const SummaryFeedValue &value);
+
+// The selected hub's summary as `keep` shows it; watched, for a computed cell.
+std::optional<DeviceSummary> watchHubSummary(Ref &ref, FeedKeep keep);

@@ -46,7 +46,51 @@ struct HubFeed
     // Told each fetch's wall time before its value is sent, and none when the
     // feed cannot poll or a fetch fails. Empty: the feed measures nothing.
     std::function<void(Ref &, std::optional<int> elapsedMs)> latency;
+    // Set to the hub of each value right after it is sent (none with the none
+    // sent when the feed cannot poll): after a change of hub the feed still
+    // holds the other hub's value until the new one comes, and a screen must
+    // not show it under the new hub's name.
+    const SettableProvider<std::optional<QString>> *valueHub = nullptr;
 };
+
+// What a screen shows of a hub feed's value while the feed restarts or
+// after it failed. Whatever the choice, a value kept from another hub is
+// never shown: after a change of hub the screen gets none until the new
+// hub's value comes.
+enum class FeedKeep {
+    // The last value while the feed reloads, refreshes or after a failure.
+    KeepLast,
+    // None while the page shows loading (a first load or a change of input);
+    // the last value during a refresh or after a failure.
+    NoneWhileLoading,
+    // Only while the page shows data: none while loading or failed, the
+    // last value during a refresh.
+    ShownData,
+    // Only a value the feed holds as its current data.
+    CurrentData,
+};
+
+// The value a screen shows: `feed`'s value when `keep` allows it and it was
+// fetched for the selected hub (`valueHub` is the hub the feed holds it for).
+template<class T>
+std::optional<T> shownHubValue(const AsyncValue<std::optional<T>> &feed, const std::optional<QString> &valueHub,
+                               const std::optional<QString> &selectedHub, FeedKeep keep)
+{
+    using Status = typename AsyncValue<std::optional<T>>::Status;
+    if (keep == FeedKeep::CurrentData && !feed.hasData())
+        return std::nullopt;
+    if (keep == FeedKeep::ShownData && feed.shown() != Status::Data)
+        return std::nullopt;
+    if (keep == FeedKeep::NoneWhileLoading && feed.shown() == Status::Loading)
+        return std::nullopt;
+    const std::optional<T> *value = feed.valuePtr();
+    if (!value || !*value)
+        return std::nullopt;
+    const QString selected = selectedHub.value_or(QString()).trimmed();
+    if (!valueHub || selected.isEmpty() || *valueHub != selected)
+        return std::nullopt;
+    return **value;
+}
 
 // One run of a hub feed, the loop of a polling cell: without a pollable hub
 // it sends none and ends; otherwise fetch, send, pause, repeat, never two
@@ -61,9 +105,14 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             feed.latency(ref, elapsedMs);
     };
     const std::optional<QString> hubId = watchPollableHubId(ref);
+    const auto sentFor = [&feed, &ref](const std::optional<QString> &hub) {
+        if (feed.valueHub)
+            ref.set(*feed.valueHub, hub);
+    };
     if (!hubId) {
         measured(std::nullopt);
         out.send(std::nullopt);
+        sentFor(std::nullopt);
         co_return;
     }
 
@@ -84,7 +133,9 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             if (!running())
                 co_return;
             measured(static_cast<int>(elapsedMs));
-            if (!out.send(std::move(value)))
+            const bool stillCurrent = out.send(std::move(value));
+            sentFor(hubId);
+            if (!stillCurrent)
                 co_return;
         } catch (...) {
             if (running())

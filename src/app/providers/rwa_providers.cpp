@@ -10,9 +10,13 @@ const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider = pollingPro
                                         run.set(rwaReadAtProvider,
                                                 elapsedMs ? std::optional(QDateTime::currentDateTimeUtc())
                                                           : std::nullopt);
-                                    }});
+                                    },
+                                    &rwaSummaryHubProvider});
     },
     AutoDispose);
+
+const SettableProvider<std::optional<QString>> rwaSummaryHubProvider =
+    settableProvider<std::optional<QString>>(std::nullopt, KeepAlive);
 
 const SettableProvider<std::optional<QDateTime>> rwaReadAtProvider =
     settableProvider<std::optional<QDateTime>>(std::nullopt, KeepAlive);

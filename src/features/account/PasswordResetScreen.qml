@@ -10,7 +10,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "passwordResetScreen"
-    property string routePath
     property bool resetMode: false
     property var token
     // Wide from 840 px on; the card (and the wide headline) has its own scale.

@@ -7,7 +7,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "registerScreen"
-    property string routePath
     readonly property real s: Look.scale
 
     RegisterPlaceholderModel { id: register }

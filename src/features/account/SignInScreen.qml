@@ -10,7 +10,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "signInScreen"
-    property string routePath
     // The wide layout from 840 px on; each layout has its own scale.
     readonly property bool wide: screen.width >= 840
     readonly property real narrowScale: Look.screenScale(screen.width)

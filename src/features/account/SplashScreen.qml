@@ -7,7 +7,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "splashScreen"
-    property string routePath
     // Layout: sizes follow the screen scale of its width, the rows sit at
     // fixed fractions of its height. In a short window the entry rows move
     // up so "Register" stays clear of the footer.

@@ -10,7 +10,7 @@
 
 using password_reset::ResetForm;
 
-PasswordResetModel::PasswordResetModel(QObject *parent) : CellWatcher(parent) { }
+PasswordResetModel::PasswordResetModel(QObject *parent) : ScreenModel(parent) { }
 
 template<class F>
 void PasswordResetModel::change(F edit)

@@ -7,12 +7,12 @@
 
 #include <QCoroTask>
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/account/password_reset_view.h"
 
 // The password reset card: both modes (ask for the e-mail, set the new
 // password with the token) and the completed state.
-class PasswordResetModel : public CellWatcher, public QQmlParserStatus
+class PasswordResetModel : public ScreenModel, public QQmlParserStatus
 {
     Q_OBJECT
     QML_ELEMENT

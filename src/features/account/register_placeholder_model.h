@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 
 // The register page's fixed texts; QML reads them as `model.view`.
 struct RegisterPlaceholderView
@@ -27,14 +27,14 @@ public:
 };
 
 // Accounts are made on the mobile app; this page says so and leads back.
-class RegisterPlaceholderModel : public CellWatcher
+class RegisterPlaceholderModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RegisterPlaceholderView view READ view CONSTANT)
 
 public:
-    using CellWatcher::CellWatcher;
+    using ScreenModel::ScreenModel;
 
     RegisterPlaceholderView view() const { return {}; }
 

@@ -8,7 +8,7 @@
 #include "core/state/async_value.h"
 #include "features/common/view_update.h"
 
-SignInModel::SignInModel(QObject *parent) : CellWatcher(parent) { }
+SignInModel::SignInModel(QObject *parent) : ScreenModel(parent) { }
 
 template<class F>
 void SignInModel::change(F edit)
@@ -111,11 +111,7 @@ void SignInModel::toggleObscured()
 
 void SignInModel::back()
 {
-    AppRouter *router = read(appRouterProvider).get();
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/splash"));
+    navigateBack(QStringLiteral("/splash"));
 }
 
 void SignInModel::openForgotPassword()

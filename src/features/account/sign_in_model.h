@@ -6,13 +6,13 @@
 
 #include <QCoroTask>
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/account/sign_in_view.h"
 
 // The sign-in form: what is typed, the flags and messages, and the submit
 // through the session. It lives as long as the screen, so switching layouts
 // keeps all of it.
-class SignInModel : public CellWatcher
+class SignInModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

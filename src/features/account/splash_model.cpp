@@ -7,7 +7,7 @@
 #include "app/auth_state.h"
 #include "features/common/view_update.h"
 
-SplashModel::SplashModel(QObject *parent) : CellWatcher(parent)
+SplashModel::SplashModel(QObject *parent) : ScreenModel(parent)
 {
     // Watching the session starts its restore on first use.
     watch(authControllerProvider, [this](const AsyncValue<AuthSessionState> &session) {

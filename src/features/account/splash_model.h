@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/account/splash_view.h"
 
 // The splash: brand, session restore progress and the two ways in. It
 // watches the session; a signed-in session moves on to /home by itself.
-class SplashModel : public CellWatcher
+class SplashModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -9,12 +9,11 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "aiRecommendationsScreen"
-    property string routePath
     readonly property real s: Look.scale
 
     AiRecommendationsModel { id: recs }
 
-    Keys.onEscapePressed: (event) => recs.backFromKeyboard(event.isAutoRepeat)
+    Keys.onEscapePressed: (event) => { if (!event.isAutoRepeat) recs.back() }
 
     Backdrop {
         anchors.fill: parent
@@ -210,14 +209,10 @@ FocusScope {
                     }
                 }
             }
-            PillButton {
+            OutlinedButton {
                 objectName: "recCardDetails_" + card.kind
                 width: cardColumn.width
-                implicitHeight: 44 * screen.s
-                scale_: screen.s
-                glow: false
-                accent: AppColors.white
-                fontSize: 14 * screen.s
+                s: screen.s
                 focus: card.index === 0
                 text: recs.view.detailsLabel
                 onClicked: recs.openDetails(card.kind)

@@ -1,5 +1,6 @@
 #include "features/ai_recommendations/ai_recommendations_logic.h"
 
+#include "features/common/display_format.h"
 #include "models/summary_readers.h"
 
 #include <cmath>
@@ -11,12 +12,12 @@ namespace {
 QString twelveHour(const QTime &time)
 {
     const int hour = time.hour();
-    return QString::number((hour + 11) % 12 + 1) + (hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+    return QString::number(display::hour12(hour)) + (hour < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
 }
 
 QString kilowatts(double watts)
 {
-    return QString::number(watts / 1000.0, 'f', 1);
+    return display::oneDecimal(watts / 1000.0);
 }
 
 } // namespace
@@ -30,7 +31,7 @@ std::optional<QString> kwhOver2h(std::optional<double> watts)
     const double kwh = *watts * 2 * 3600 / 3600000;
     if (!std::isfinite(kwh))
         return std::nullopt;
-    return QString::number(kwh, 'f', 1);
+    return display::oneDecimal(kwh);
 }
 
 QString next2hWindowLabel(const QDateTime &now)

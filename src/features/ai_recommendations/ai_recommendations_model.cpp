@@ -7,18 +7,9 @@
 #include "app/providers/dashboard_providers.h"
 #include "features/common/view_update.h"
 
-AiRecommendationsModel::AiRecommendationsModel(QObject *parent) : CellWatcher(parent)
+AiRecommendationsModel::AiRecommendationsModel(QObject *parent) : ScreenModel(parent)
 {
-    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedDeviceId = id.value_or(QString());
-        rebuild();
-    });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_page = LoadState::of(value);
-        m_summary = summaryOrNull(value);
-        m_errorText = value.errorText();
-        rebuild();
-    });
+    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
     watch(aiLockedProvider, [this](bool locked) {
         m_aiLocked = locked;
         rebuild();
@@ -29,7 +20,7 @@ void AiRecommendationsModel::rebuild()
 {
     // The window text follows the clock of this rebuild.
     ai_recs::AiRecommendationsView next =
-        ai_recs::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr, m_errorText,
+        ai_recs::buildView(m_shown.page, m_shown.hubId, m_shown.get(), m_shown.errorText,
                            m_aiLocked, QDateTime::currentDateTime());
     m_cards.setRows(next.cards);
     updateIfChanged(m_view, std::move(next), this, &AiRecommendationsModel::viewChanged);
@@ -52,15 +43,5 @@ void AiRecommendationsModel::openConsent()
 
 void AiRecommendationsModel::back()
 {
-    const std::shared_ptr<AppRouter> router = read(appRouterProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
-}
-
-void AiRecommendationsModel::backFromKeyboard(bool autoRepeat)
-{
-    if (!autoRepeat)
-        back();
+    navigateBack(QStringLiteral("/home"));
 }

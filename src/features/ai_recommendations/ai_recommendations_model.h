@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/ai_recommendations/ai_recommendations_view.h"
 #include "features/common/row_list_model.h"
 #include "models/device_summary.h"
@@ -14,7 +14,7 @@
 // View model of the recommendations page: the three cards worked out from
 // the selected hub's latest telemetry, rebuilt on every change of the hub,
 // the summary or the consent lock.
-class AiRecommendationsModel : public CellWatcher
+class AiRecommendationsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +32,6 @@ public:
     Q_INVOKABLE void openConsent();
     // Pops, or goes to /home when there is nothing to pop.
     Q_INVOKABLE void back();
-    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
 
 signals:
     void viewChanged();
@@ -40,10 +39,7 @@ signals:
 private:
     void rebuild();
 
-    LoadState::Value m_page = LoadState::Loading;
-    QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary;
-    QString m_errorText;
+    ShownSummary m_shown;
     bool m_aiLocked = true;
 
     ai_recs::AiRecommendationsView m_view;

@@ -60,9 +60,14 @@ QString fmtW(std::optional<double> watts)
     return rounded < 0 ? digits + QStringLiteral(" W") : QStringLiteral("+") + digits + QStringLiteral(" W");
 }
 
+QString oneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
 QString fmtKwh(std::optional<double> kwh)
 {
-    return kwh ? QString::number(*kwh, 'f', 1) + QStringLiteral(" kWh") : QStringLiteral("— kWh");
+    return kwh ? oneDecimal(*kwh) + QStringLiteral(" kWh") : QStringLiteral("— kWh");
 }
 
 QString shortHex(const QString &text)
@@ -80,6 +85,11 @@ QString shortAddr(const std::optional<QString> &text)
     if (trimmed.size() <= 12)
         return trimmed;
     return trimmed.left(6) + QChar(0x2026) + trimmed.right(4);
+}
+
+int hour12(int hour)
+{
+    return (hour + 11) % 12 + 1;
 }
 
 QString consentWord(std::optional<bool> allowed)

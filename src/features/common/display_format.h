@@ -37,6 +37,8 @@ qint64 minsAgo(const QDateTime &time, const QDateTime &now);
 
 // "+— W" for none, "-20 W" below zero, "+1235 W" otherwise (halves away from zero).
 QString fmtW(std::optional<double> watts);
+// A figure with exactly one decimal: "0.3", "12.0".
+QString oneDecimal(double value);
 // "0.3 kWh" (exactly one decimal), "— kWh" for none.
 QString fmtKwh(std::optional<double> kwh);
 // Texts of 13 characters or more as "abcdef...wxyz"; shorter ones whole.
@@ -44,6 +46,9 @@ QString shortHex(const QString &text);
 // An address or id as a row shows it: none or blank reads "—"; otherwise
 // trimmed, and 13 characters or more as "abcdef…wxyz".
 QString shortAddr(const std::optional<QString> &text);
+
+// The hour of the day (0–23) on a 12-hour clock: 12 for noon and midnight.
+int hour12(int hour);
 
 // A three-valued consent: "Granted", "Denied", "—".
 QString consentWord(std::optional<bool> allowed);

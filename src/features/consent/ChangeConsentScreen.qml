@@ -7,7 +7,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "changeConsentScreen"
-    property string routePath
     readonly property real s: Look.scale
 
     ChangeConsentModel { id: change }
@@ -16,7 +15,7 @@ FocusScope {
     Keys.onSpacePressed: (event) => change.toggleFromKeyboard(event.isAutoRepeat)
     Keys.onReturnPressed: (event) => change.saveFromKeyboard(event.isAutoRepeat)
     Keys.onEnterPressed: (event) => change.saveFromKeyboard(event.isAutoRepeat)
-    Keys.onEscapePressed: (event) => change.backFromKeyboard(event.isAutoRepeat)
+    Keys.onEscapePressed: (event) => { if (!event.isAutoRepeat) change.back() }
 
     Backdrop {
         anchors.fill: parent

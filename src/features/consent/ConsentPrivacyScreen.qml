@@ -9,12 +9,11 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "consentPrivacyScreen"
-    property string routePath
     readonly property real s: Look.scale
 
     ConsentPrivacyModel { id: privacy }
 
-    Keys.onEscapePressed: (event) => privacy.backFromKeyboard(event.isAutoRepeat)
+    Keys.onEscapePressed: (event) => { if (!event.isAutoRepeat) privacy.back() }
 
     Backdrop {
         anchors.fill: parent
@@ -133,7 +132,8 @@ FocusScope {
         readonly property bool animating: colourFade.running || check.animating || cross.animating
         property color tone
 
-        width: 168 * screen.s
+        // Smaller in a short window, so the page's button stays in view.
+        width: Math.min(168 * screen.s, screen.height * 0.24)
         height: disc.width
 
         // States, not a Behavior: a poll that leaves the consent as it was

@@ -14,12 +14,16 @@
 
 #include <chrono>
 
-ChangeConsentModel::ChangeConsentModel(QObject *parent) : CellWatcher(parent)
+ChangeConsentModel::ChangeConsentModel(QObject *parent) : ScreenModel(parent)
 {
     // Watched rather than read once: a switch opened before the first
     // summary must not keep showing "off" for a hub whose consent is granted.
     watch(consentAllowedProvider, [this](const std::optional<bool> &allowed) {
         m_inputs.hubConsent = allowed;
+        rebuild();
+    });
+    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
+        m_inputs.hubSelected = !id.value_or(QString()).trimmed().isEmpty();
         rebuild();
     });
 }
@@ -53,12 +57,6 @@ void ChangeConsentModel::saveFromKeyboard(bool autoRepeat)
         save();
 }
 
-void ChangeConsentModel::backFromKeyboard(bool autoRepeat)
-{
-    if (!autoRepeat)
-        back();
-}
-
 void ChangeConsentModel::save()
 {
     if (m_inputs.saving || m_inputs.done)
@@ -67,11 +65,8 @@ void ChangeConsentModel::save()
     if (!choice)
         return;
     const QString deviceId = read(selectedDeviceIdProvider).value_or(QString()).trimmed();
-    if (deviceId.isEmpty()) {
-        m_inputs.errorText = QStringLiteral("Select a device first");
-        rebuild();
-        return;
-    }
+    if (deviceId.isEmpty())
+        return; // the page already says "Select a device first"
     m_inputs.saving = true;
     m_inputs.errorText.clear();
     rebuild();
@@ -118,9 +113,5 @@ QCoro::Task<> ChangeConsentModel::runSave(QString deviceId, bool allowed)
 
 void ChangeConsentModel::back()
 {
-    AppRouter *router = rootAppRouter();
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/consent-privacy"));
+    navigateBack(QStringLiteral("/consent-privacy"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/consent/change_consent_view.h"
 
 #include <QCoroTask>
@@ -9,7 +9,7 @@
 
 // View model of Change Consent: one switch that follows the hub's consent
 // until the user touches it, and a single-flight save.
-class ChangeConsentModel : public CellWatcher
+class ChangeConsentModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +27,6 @@ public:
     // Space, Enter and Esc; a held key acts once.
     Q_INVOKABLE void toggleFromKeyboard(bool autoRepeat);
     Q_INVOKABLE void saveFromKeyboard(bool autoRepeat);
-    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
     // Sends the shown choice; ignored while a save runs, after one succeeded,
     // and while the choice is not known yet.
     Q_INVOKABLE void save();

@@ -13,7 +13,9 @@ ChangeConsentView buildView(const ChangeConsentInputs &inputs)
     view.saving = inputs.saving;
     view.canSave = choice.has_value() && !inputs.saving && !inputs.done;
     view.saveLabel = inputs.saving ? QStringLiteral("Saving...") : QStringLiteral("Save");
-    view.errorText = inputs.errorText;
+    // Said at once: without a hub nothing can be saved, whatever the switch.
+    view.errorText = inputs.errorText.isEmpty() && !inputs.hubSelected ? QStringLiteral("Select a device first")
+                                                                       : inputs.errorText;
     view.done = inputs.done;
     if (inputs.done)
         view.thumbColor = QColor(inputs.sentValue ? AppColors::kCyan : AppColors::kFailure);

@@ -44,6 +44,7 @@ struct ChangeConsentInputs
 {
     std::optional<bool> userChoice; // set once the user touched the switch
     std::optional<bool> hubConsent; // "allowed" of the latest summary
+    bool hubSelected = false;
     bool saving = false;
     bool done = false;
     bool sentValue = false; // what the successful save sent

@@ -6,14 +6,13 @@
 #include "app/providers/dashboard_providers.h"
 #include "features/consent/consent_logic.h"
 
-ConsentPrivacyModel::ConsentPrivacyModel(QObject *parent) : CellWatcher(parent)
+ConsentPrivacyModel::ConsentPrivacyModel(QObject *parent) : ScreenModel(parent)
 {
     watch(consentAllowedProvider, [this](const std::optional<bool> &allowed) {
         m_allowed = allowed;
         rebuild();
     });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        const std::optional<DeviceSummary> summary = summaryOrNull(value);
+    watchHubSummary(FeedKeep::KeepLast, [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
         m_reportedAt = summary ? consent::parseTime(summary->lastSeenTs) : std::nullopt;
         rebuild();
     });
@@ -31,20 +30,10 @@ void ConsentPrivacyModel::rebuild()
 
 void ConsentPrivacyModel::back()
 {
-    AppRouter *router = rootAppRouter();
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
-}
-
-void ConsentPrivacyModel::backFromKeyboard(bool autoRepeat)
-{
-    if (!autoRepeat)
-        back();
+    navigateBack(QStringLiteral("/home"));
 }
 
 void ConsentPrivacyModel::changeConsent()
 {
-    rootAppRouter()->push(QStringLiteral("/change-consent"));
+    read(appRouterProvider)->push(QStringLiteral("/change-consent"));
 }

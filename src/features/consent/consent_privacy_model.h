@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/consent/consent_privacy_view.h"
 
 #include <QDateTime>
@@ -11,7 +11,7 @@
 
 // View model of Consent & Privacy: the hub's consent as the summary feed
 // reports it, rebuilt on every change of it; and the page's two ways out.
-class ConsentPrivacyModel : public CellWatcher
+class ConsentPrivacyModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,8 +24,6 @@ public:
 
     // Pops when there is a page to return to, otherwise goes home.
     Q_INVOKABLE void back();
-    // Esc: a held key does not run on through the page below.
-    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
     Q_INVOKABLE void changeConsent();
 
 signals:

@@ -11,7 +11,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "controlScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s
@@ -54,7 +53,7 @@ FocusScope {
 
         Column {
             id: page
-            width: Math.min(flick.width - 2 * screen.pad, 720 * screen.s)
+            width: Math.min(flick.width - 2 * screen.pad, Look.maxContentWidth * screen.s)
             x: (flick.width - page.width) / 2
             y: screen.pad
             spacing: screen.gap

@@ -54,9 +54,8 @@ std::optional<QString> fmtNumber(double x, const QString &suffix)
 QString fmtTime(const QDateTime &t)
 {
     const QTime local = t.toLocalTime().time();
-    const int hour12 = local.hour() % 12 == 0 ? 12 : local.hour() % 12;
     return QStringLiteral("%1:%2 %3")
-        .arg(hour12)
+        .arg(display::hour12(local.hour()))
         .arg(local.minute(), 2, 10, QLatin1Char('0'))
         .arg(local.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }

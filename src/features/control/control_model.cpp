@@ -4,7 +4,6 @@
 #include "app/providers/control_providers.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
-#include "app/toast_center.h"
 #include "core/state/async_value.h"
 #include "features/common/view_update.h"
 
@@ -12,11 +11,16 @@
 
 #include <algorithm>
 
-ControlModel::ControlModel(QObject *parent) : CellWatcher(parent)
+ControlModel::ControlModel(QObject *parent) : ScreenModel(parent)
 {
     m_commandTimeout.setSingleShot(true);
     connect(&m_commandTimeout, &QTimer::timeout, this, &ControlModel::rebuild);
 
+    watchHubSummary(FeedKeep::NoneWhileLoading, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
+        m_inputs.summary = std::move(summary);
+        ++m_summarySerial;
+        rebuild();
+    });
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
         const QString hub = id.value_or(QString()).trimmed();
         if (hub != m_hub) {
@@ -27,13 +31,6 @@ ControlModel::ControlModel(QObject *parent) : CellWatcher(parent)
         }
         m_hub = hub;
         m_inputs.selectedId = id.value_or(QString());
-        rebuild();
-    });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        // Loading after a change of hub: the summary kept is the other hub's.
-        m_inputs.summary =
-            value.shown() == SummaryFeedValue::Status::Loading ? std::nullopt : summaryOrNull(value);
-        ++m_summarySerial;
         rebuild();
     });
 }
@@ -69,25 +66,13 @@ void ControlModel::setAuto(bool on)
     submitAuto(on);
 }
 
-QCoro::Task<QString> ControlModel::send(QJsonObject request)
-{
-    // Touches no member after the wait: the page may be gone by then.
-    try {
-        co_await controller(controlSubmitProvider)->submitControl(request);
-    } catch (...) {
-        const QString failure = describeException(std::current_exception());
-        co_return failure.isEmpty() ? QStringLiteral("unknown error") : failure;
-    }
-    co_return QString();
-}
-
 QCoro::Task<> ControlModel::submitAuto(bool on)
 {
     // A refused toggle needs no redraw: the switch goes back to the view's mode by itself.
     if (m_inputs.busy || on == m_view.autoOn)
         co_return;
     if (m_hub.isEmpty()) {
-        ToastCenter::instance()->show(QStringLiteral("No device selected"));
+        toast(QStringLiteral("No device selected"));
         co_return;
     }
     QPointer<ControlModel> self(this);
@@ -97,7 +82,7 @@ QCoro::Task<> ControlModel::submitAuto(bool on)
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();
-    const QString failure = co_await send(request);
+    const QString failure = co_await sendControl(request);
     if (!self)
         co_return;
     m_inputs.busy = false;
@@ -109,7 +94,7 @@ QCoro::Task<> ControlModel::submitAuto(bool on)
         // The hub is still in the mode it was in.
         m_inputs.userAuto = before;
         rebuild();
-        ToastCenter::instance()->show(QStringLiteral("Auto update failed: ") + failure);
+        toast(QStringLiteral("Auto update failed: ") + failure);
     }
 }
 
@@ -144,7 +129,7 @@ QCoro::Task<> ControlModel::submitManualConfirm()
     if (m_inputs.busy || !m_view.confirmEnabled)
         co_return;
     if (m_hub.isEmpty()) {
-        ToastCenter::instance()->show(QStringLiteral("No device selected"));
+        toast(QStringLiteral("No device selected"));
         co_return;
     }
     QPointer<ControlModel> self(this);
@@ -153,7 +138,7 @@ QCoro::Task<> ControlModel::submitManualConfirm()
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();
-    const QString failure = co_await send(request);
+    const QString failure = co_await sendControl(request);
     if (!self)
         co_return;
     m_inputs.busy = false;
@@ -163,5 +148,5 @@ QCoro::Task<> ControlModel::submitManualConfirm()
     if (failure.isEmpty())
         emit thumbsUp(QStringLiteral("Queued"));
     else
-        ToastCenter::instance()->show(QStringLiteral("Control failed: ") + failure);
+        toast(QStringLiteral("Control failed: ") + failure);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/control/control_view.h"
 
 #include <QCoroTask>
@@ -13,7 +13,7 @@
 // View model of the control screen: the hub's mode (followed until the user
 // sets it), the plan, the power fraction and the plan details, and the two
 // requests. One request at a time: while one runs every control is off.
-class ControlModel : public CellWatcher
+class ControlModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,8 +47,6 @@ signals:
     void thumbsUp(const QString &text);
 
 private:
-    // The failure's text form, or empty when the hub took the request.
-    QCoro::Task<QString> send(QJsonObject request);
     void rebuild();
     // After a success: watch the summaries for the change.
     void trackCommand(const QJsonObject &sent);

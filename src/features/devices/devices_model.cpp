@@ -7,32 +7,29 @@
 #include "app/providers/dashboard_providers.h"
 #include "features/devices/devices_logic.h"
 
-DevicesModel::DevicesModel(QObject *parent) : CellWatcher(parent)
+DevicesModel::DevicesModel(QObject *parent) : ScreenModel(parent)
 {
-    // Each change rebuilds from all three cells as they are now: a new hub
-    // and its feed's restart arrive as two callbacks, and a copy of the
-    // summary kept from before would show the previous hub's state under
-    // the new id in between.
-    watch(selectedDeviceIdProvider, [this] { rebuild(); });
-    watch(authControllerProvider, [this] { rebuild(); });
-    watch(dashboardSummaryProvider, [this] { rebuild(); });
+    watch(authControllerProvider, [this](const AsyncValue<AuthSessionState> &session) {
+        const AuthSessionState *state = session.valuePtr();
+        m_inputs.accountIds = state && state->user
+                                  ? accountDeviceIds(state->user->defaultDeviceId, state->user->devices)
+                                  : QStringList();
+        rebuild();
+    });
+    // The hub and its summary come together: a new hub never stands beside
+    // the summary of the one before.
+    watchShownSummary(FeedKeep::ShownData, m_shown, [this] {
+        m_inputs.selectedId = m_shown.hubId;
+        m_inputs.summary = m_shown.summary;
+        rebuild();
+    });
 }
 
 void DevicesModel::rebuild()
 {
-    devices::DevicesInputs inputs;
-    inputs.selectedId = read(selectedDeviceIdProvider).value_or(QString());
-    const AsyncValue<AuthSessionState> session = read(authControllerProvider);
-    if (const AuthSessionState *state = session.valuePtr(); state && state->user)
-        inputs.accountIds = accountDeviceIds(state->user->defaultDeviceId, state->user->devices);
-    // Loading after another hub (or a failure) counts as no summary.
-    const SummaryFeedValue feed = read(dashboardSummaryProvider);
-    if (feed.shown() == SummaryFeedValue::Status::Data)
-        inputs.summary = summaryOrNull(feed);
-    inputs.search = m_search;
 
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    devices::DevicesPage next = devices::buildView(inputs, QDateTime::currentDateTime());
+    devices::DevicesPage next = devices::buildView(m_inputs, QDateTime::currentDateTime());
     if (next == m_page)
         return;
     const bool viewDiffers = !(next.view == m_page.view);
@@ -44,7 +41,7 @@ void DevicesModel::rebuild()
 
 void DevicesModel::search(const QString &text)
 {
-    m_search = text;
+    m_inputs.search = text;
     rebuild();
 }
 

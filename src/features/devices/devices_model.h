@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/devices/devices_view.h"
 
@@ -13,7 +13,7 @@
 
 // View model of the devices screen: the selected hub with its live state,
 // every hub of the account (searchable), and the ways to the setup flows.
-class DevicesModel : public CellWatcher
+class DevicesModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,7 +44,8 @@ signals:
 private:
     void rebuild();
 
-    QString m_search;
+    devices::DevicesInputs m_inputs;
+    ShownSummary m_shown;
 
     devices::DevicesPage m_page;
     RowListModel<devices::DeviceRow> m_rows;

@@ -50,6 +50,9 @@ DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
             row.statusText = statusText;
         } else {
             row.hintText = QStringLiteral("Tap to select");
+            // Only the selected hub is polled: an offline hub must not pass
+            // for a live one by looking like the rest.
+            row.statusText = QStringLiteral("Status unknown until selected");
         }
         page.rows.append(row);
     }

@@ -44,7 +44,7 @@ public:
     bool online = false;
     QString lastSeenText; // "Last seen: …" (selected row only)
     QString consentText;  // "Consent: …" (selected row only)
-    QString statusText;   // "LIVE" / "Offline" (selected row only)
+    QString statusText;   // "LIVE" / "Offline" (selected row), else that it is not known
     QString hintText;     // "Tap to select" (other rows only)
 
     bool operator==(const DeviceRow &) const = default;

@@ -31,20 +31,29 @@ GlassCard {
         width: parent.width
         spacing: 10 * card.s
 
-        Row {
+        // Title at the left, export at the right, and the legend between
+        // them where it fits, else on a line of its own under them.
+        Item {
+            id: header
             width: parent.width
-            spacing: 10 * card.s
+            readonly property real gap: 10 * card.s
+            readonly property bool legendInline:
+                heading.width + legend.width + exportButton.width + 2 * header.gap <= header.width
+            readonly property real lineHeight: Math.max(heading.height, exportButton.height)
+            implicitHeight: header.legendInline ? Math.max(header.lineHeight, legend.height)
+                                                : header.lineHeight + header.gap / 2 + legend.height
             PlainText {
                 id: heading
+                y: (header.lineHeight - heading.height) / 2
                 text: chart.title
                 color: AppColors.white
                 font.pixelSize: 17 * card.s
                 font.weight: Font.Bold
             }
-            Item { width: parent.width - heading.width - exportButton.width - legend.width - 30 * card.s; height: 1 }
             Row {
                 id: legend
-                anchors.verticalCenter: parent.verticalCenter
+                x: header.legendInline ? exportButton.x - header.gap - legend.width : 0
+                y: header.legendInline ? (header.lineHeight - legend.height) / 2 : header.lineHeight + header.gap / 2
                 spacing: 6 * card.s
                 Repeater {
                     model: chart.series
@@ -89,7 +98,8 @@ GlassCard {
             LinkButton {
                 id: exportButton
                 objectName: "exportCsv"
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                y: (header.lineHeight - exportButton.height) / 2
                 s: card.s
                 fontSize: 13 * card.s
                 text: chart.exportLabel

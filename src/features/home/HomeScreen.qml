@@ -10,7 +10,6 @@ import Kelvora
 Item {
     id: screen
     objectName: "homeScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s
@@ -42,7 +41,7 @@ Item {
 
         Column {
             id: page
-            width: Math.min(flick.width - 2 * screen.pad, 720 * screen.s)
+            width: Math.min(flick.width - 2 * screen.pad, Look.maxContentWidth * screen.s)
             x: (flick.width - page.width) / 2
             y: screen.pad
             spacing: screen.gap

@@ -1,7 +1,6 @@
 #include "features/home/energy_chart_model.h"
 
 #include "app/providers/dashboard_providers.h"
-#include "app/toast_center.h"
 
 #include <QSaveFile>
 
@@ -26,10 +25,9 @@ QVariantList pointLists(const QList<QPolygonF> &polygons)
 
 } // namespace
 
-EnergyChartModel::EnergyChartModel(QObject *parent) : CellWatcher(parent)
+EnergyChartModel::EnergyChartModel(QObject *parent) : ScreenModel(parent)
 {
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        const std::optional<DeviceSummary> summary = summaryOrNull(value);
+    watchHubSummary(FeedKeep::KeepLast, [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
         m_traces = summary ? summary->traces : QJsonObject();
         rebuild();
     });
@@ -135,7 +133,7 @@ void EnergyChartModel::exportCsv(const QUrl &file) const
     QSaveFile out(file.toLocalFile());
     const QByteArray csv = energy::tracesCsv(m_traces, QDateTime::currentDateTime()).toUtf8();
     if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit())
-        ToastCenter::instance()->show(QStringLiteral("Saved today's traces"));
+        toast(QStringLiteral("Saved today's traces"));
     else
-        ToastCenter::instance()->show(QStringLiteral("Could not save the file: ") + out.errorString());
+        toast(QStringLiteral("Could not save the file: ") + out.errorString());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/home/energy_trace.h"
 
 #include <QHash>
@@ -13,7 +13,7 @@
 
 // The "Today" chart under the home page's figures: the summary's traces as
 // lines in the chart's box, redrawn only when what they show changes.
-class EnergyChartModel : public CellWatcher
+class EnergyChartModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

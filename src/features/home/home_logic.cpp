@@ -55,7 +55,7 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
 {
     if (surplusW && *surplusW > 0) {
         const double kwh = *surplusW * 2 * 3600 / 3.6e6;
-        const QString amount = std::isfinite(kwh) ? QString::number(kwh, 'f', 1) : QStringLiteral("—");
+        const QString amount = std::isfinite(kwh) ? display::oneDecimal(kwh) : QStringLiteral("—");
         const QString p = policy.toLower();
         if (p.contains(QLatin1String("sell")))
             return QStringLiteral("Sell %1 kWh surplus energy over the next 2 hours at optimal grid demand.").arg(amount);

@@ -12,21 +12,11 @@
 
 #include <chrono>
 
-HomeModel::HomeModel(QObject *parent) : CellWatcher(parent)
+HomeModel::HomeModel(QObject *parent) : ScreenModel(parent)
 {
-    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedDeviceId = id.value_or(QString());
-        rebuild();
-    });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_page = LoadState::of(value);
-        m_summary = summaryOrNull(value);
-        m_errorText = value.errorText();
-        rebuild();
-    });
-    watch(rwaSummaryProvider, [this](const RwaFeedValue &value) {
-        const std::optional<RwaSummary> *oracle = value.valuePtr();
-        m_oracle = oracle ? *oracle : std::nullopt;
+    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
+    watchHubOracle(FeedKeep::KeepLast, [this](std::optional<RwaSummary> oracle, const RwaFeedValue &) {
+        m_oracle = std::move(oracle);
         rebuild();
     });
 }
@@ -34,8 +24,8 @@ HomeModel::HomeModel(QObject *parent) : CellWatcher(parent)
 void HomeModel::rebuild()
 {
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    home::HomeView next = home::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr,
-                                          m_errorText, m_oracle ? &*m_oracle : nullptr,
+    home::HomeView next = home::buildView(m_shown.page, m_shown.hubId, m_shown.get(),
+                                          m_shown.errorText, m_oracle ? &*m_oracle : nullptr,
                                           QDateTime::currentDateTime());
     m_cards.setRows(next.cards);
     updateIfChanged(m_view, std::move(next), this, &HomeModel::viewChanged);

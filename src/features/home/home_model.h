@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/home/home_view.h"
 
@@ -14,7 +14,7 @@
 // View model of the home dashboard: the page's view, rebuilt from the
 // selected hub and the two summary feeds on each change of any of them, and
 // the page's actions.
-class HomeModel : public CellWatcher
+class HomeModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,10 +51,7 @@ private:
     QCoro::Task<> runRefresh();
 
     // The cells' current values.
-    LoadState::Value m_page = LoadState::Loading;
-    QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary; // value or null
-    QString m_errorText;                    // the summary failure's text form
+    ShownSummary m_shown;
     std::optional<RwaSummary> m_oracle;     // value or null
 
     home::HomeView m_view;

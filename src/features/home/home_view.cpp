@@ -51,7 +51,7 @@ void fillOracleCard(HomeView &view, const RwaSummary *oracle, const std::optiona
         view.nextActionText = QStringLiteral("Next —");
         return;
     }
-    view.balanceText = QString::number(oracle->ekwhBalance.display, 'f', 1) + QLatin1Char(' ')
+    view.balanceText = display::oneDecimal(oracle->ekwhBalance.display) + QLatin1Char(' ')
         + display::shownText(oracle->ekwhBalance.symbol);
     view.priceText = oracle->referencePrice.isSet ? QStringLiteral("Price ready") : QStringLiteral("Price pending");
     view.nextActionText = display::shownText(nextActionLabel(oracle->nextAction));

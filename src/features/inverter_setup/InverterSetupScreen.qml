@@ -9,7 +9,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "inverterSetupScreen"
-    property string routePath
     property var deviceId
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s
@@ -25,7 +24,7 @@ FocusScope {
     // A focused control handles its own keys first; what it leaves reaches here.
     Keys.onReturnPressed: (event) => setup.saveFromKeyboard(event.isAutoRepeat)
     Keys.onEnterPressed: (event) => setup.saveFromKeyboard(event.isAutoRepeat)
-    Keys.onEscapePressed: setup.back()
+    Keys.onEscapePressed: (event) => { if (!event.isAutoRepeat) setup.back() }
     Keys.onUpPressed: setup.moveChoice(-1)
     Keys.onDownPressed: setup.moveChoice(1)
     Shortcut {
@@ -145,7 +144,7 @@ FocusScope {
                     objectName: "loadError"
                     visible: setup.view.loadError.length > 0
                     text: setup.view.loadError
-                    color: AppColors.fieldError
+                    color: AppColors.loadFailed
                 }
                 Repeater {
                     model: setup.discovered
@@ -205,6 +204,16 @@ FocusScope {
                 text: setup.view.saveHint
                 color: AppColors.textDim
                 font.pixelSize: 13 * screen.s
+            }
+            OutlinedButton {
+                objectName: "retrySummaryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: setup.view.canRetrySummary
+                s: screen.s
+                leftPadding: 28 * screen.s
+                rightPadding: 28 * screen.s
+                text: setup.view.retryLabel
+                onClicked: setup.retrySummary()
             }
             PillButton {
                 objectName: "laterButton"

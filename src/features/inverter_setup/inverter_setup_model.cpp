@@ -5,7 +5,6 @@
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/repository_providers.h"
-#include "app/toast_center.h"
 #include "core/network/api_error.h"
 #include "features/common/view_update.h"
 #include "models/decoding_error.h"
@@ -38,20 +37,22 @@ QString textForm(const std::exception_ptr &error)
 
 } // namespace
 
-InverterSetupModel::InverterSetupModel(QObject *parent) : CellWatcher(parent)
+InverterSetupModel::InverterSetupModel(QObject *parent) : ScreenModel(parent)
 {
     m_scanRecheck.setSingleShot(true);
     m_scanRecheck.setInterval(kScanRecheckMs);
     connect(&m_scanRecheck, &QTimer::timeout, this, &InverterSetupModel::refresh);
 
-    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedId = id.value_or(QString()).trimmed();
+    // Not seen until this hub's summary comes: another hub's profile must
+    // not stand in for this one's.
+    watchHubSummary(FeedKeep::NoneWhileLoading,
+                    [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &value) {
+        m_summary = std::move(summary);
+        m_summaryFailed = value.status() == SummaryFeedValue::Status::Error;
         rebuild();
     });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        // Loading after another hub counts as not seen: the previous hub's
-        // profile must not stand in for this one's.
-        m_summary = value.shown() == SummaryFeedValue::Status::Loading ? std::nullopt : summaryOrNull(value);
+    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
+        m_selectedId = id.value_or(QString()).trimmed();
         rebuild();
     });
 }
@@ -71,7 +72,7 @@ void InverterSetupModel::rebuild()
 {
     m_discoveredEntries = discoveredSources(m_state.document);
     m_manualEntries = manualSources(m_state.document);
-    Inputs inputs{m_state, deviceId(), !m_selectedId.isEmpty(), m_summary};
+    Inputs inputs{m_state, deviceId(), !m_selectedId.isEmpty(), m_summary, m_summaryFailed};
     InverterSetupPage next = buildView(inputs);
     m_discovered.setRows(next.discovered);
     m_manual.setRows(next.manual);
@@ -96,6 +97,12 @@ void InverterSetupModel::refreshFromKeyboard(bool autoRepeat)
 {
     if (!autoRepeat)
         refresh();
+}
+
+void InverterSetupModel::retrySummary()
+{
+    if (m_page.view.canRetrySummary)
+        invalidate(dashboardSummaryProvider);
 }
 
 QCoro::Task<> InverterSetupModel::loadDiscovery()
@@ -208,7 +215,7 @@ QCoro::Task<> InverterSetupModel::saveSelection()
         co_return;
     if (failure) {
         setStatus(QStringLiteral("Could not save inverter LAN selection right now."), false);
-        ToastCenter::instance()->show(QStringLiteral("Save failed: ") + textForm(failure));
+        toast(QStringLiteral("Save failed: ") + textForm(failure));
     } else {
         setStatus(QStringLiteral("Inverter LAN source saved."), true);
         co_await QCoro::sleepFor(std::chrono::milliseconds(kHomeDelayMs));
@@ -224,11 +231,7 @@ QCoro::Task<> InverterSetupModel::saveSelection()
 
 void InverterSetupModel::back()
 {
-    const std::shared_ptr<AppRouter> router = read(appRouterProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
+    navigateBack(QStringLiteral("/home"));
 }
 
 void InverterSetupModel::later()

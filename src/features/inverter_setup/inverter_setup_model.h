@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/inverter_setup/inverter_setup_view.h"
 
@@ -17,7 +17,7 @@
 // View model of the inverter LAN setup page: what the hub found on its
 // network, the inverter families to choose from by hand, and a single-flight
 // save of the choice into the hub's onboarding profile.
-class InverterSetupModel : public CellWatcher
+class InverterSetupModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,6 +50,9 @@ public:
     QCoro::Task<> loadDiscovery();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void refreshFromKeyboard(bool autoRepeat);
+    // Starts the summary feed again after it failed before this hub's summary
+    // came (Save waits for it); changes nothing otherwise.
+    Q_INVOKABLE void retrySummary();
 
     Q_INVOKABLE void chooseDiscovered(int row);
     Q_INVOKABLE void chooseManual(int row);
@@ -77,6 +80,7 @@ private:
     QString m_routeDeviceId;
     QString m_selectedId;
     std::optional<DeviceSummary> m_summary; // none until the feed showed one
+    bool m_summaryFailed = false;
     inverter_setup::PageState m_state;
     QList<QJsonObject> m_discoveredEntries;
     QList<QJsonObject> m_manualEntries;

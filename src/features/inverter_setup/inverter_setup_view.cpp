@@ -107,7 +107,11 @@ InverterSetupPage buildView(const Inputs &inputs)
     } else if (inputs.hubSelected && !summary) {
         // Until the hub's stored profile is known, a save would replace it with a bare one.
         view.canSave = false;
-        view.saveHint = QString::fromUtf8("Waiting for the hub\u2019s saved profile\u2026");
+        view.canRetrySummary = inputs.summaryFailed;
+        view.saveHint = inputs.summaryFailed
+                            ? QString::fromUtf8("Could not load the hub\u2019s saved profile. Check the connection, "
+                                                "then Retry.")
+                            : QString::fromUtf8("Waiting for the hub\u2019s saved profile\u2026");
     }
     return page;
 }

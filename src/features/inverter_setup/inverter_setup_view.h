@@ -51,6 +51,8 @@ struct Inputs
     bool hubSelected = false;
     // The hub's summary once the feed has shown one; none before.
     std::optional<DeviceSummary> summary;
+    // The feed failed (and is not loading again) before this hub's summary came.
+    bool summaryFailed = false;
 };
 
 // Every text and flag of the page for one rebuild; QML reads it as `setup.view`.
@@ -85,6 +87,8 @@ struct InverterSetupView
     Q_PROPERTY(bool canSave MEMBER canSave)
     Q_PROPERTY(QString saveLabel MEMBER saveLabel)
     Q_PROPERTY(QString saveHint MEMBER saveHint)
+    Q_PROPERTY(bool canRetrySummary MEMBER canRetrySummary)
+    Q_PROPERTY(QString retryLabel MEMBER retryLabel)
     Q_PROPERTY(QString laterLabel MEMBER laterLabel)
 
 public:
@@ -117,6 +121,8 @@ public:
     bool canSave = true;
     QString saveLabel = QStringLiteral("Save inverter selection");
     QString saveHint; // why Save is off; empty when it is on
+    bool canRetrySummary = false; // the way out when the summary could not be loaded
+    QString retryLabel = QStringLiteral("Retry");
     QString laterLabel = QStringLiteral("Do this later");
 
     bool operator==(const InverterSetupView &) const = default;

@@ -8,7 +8,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "mobilePlaceholderScreen"
-    property string routePath
     property string title
     property string message
     property string actionLabel

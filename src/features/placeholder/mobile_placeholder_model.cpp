@@ -5,11 +5,7 @@
 
 void MobilePlaceholderModel::back()
 {
-    AppRouter *router = read(appRouterProvider).get();
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
+    navigateBack(QStringLiteral("/home"));
 }
 
 void MobilePlaceholderModel::openAction()

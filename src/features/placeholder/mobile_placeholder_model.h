@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 
 // What a mobile-only page shows; QML reads it as `model.view`.
 struct MobilePlaceholderView
@@ -28,7 +28,7 @@ public:
 // A feature that stays on the mobile app: the route's texts and where its
 // two buttons lead. The route's arguments come in through the four input
 // properties.
-class MobilePlaceholderModel : public CellWatcher
+class MobilePlaceholderModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +39,7 @@ class MobilePlaceholderModel : public CellWatcher
     Q_PROPERTY(MobilePlaceholderView view READ view NOTIFY argumentsChanged)
 
 public:
-    using CellWatcher::CellWatcher;
+    using ScreenModel::ScreenModel;
 
     MobilePlaceholderView view() const { return {m_title, m_message, m_actionLabel}; }
 

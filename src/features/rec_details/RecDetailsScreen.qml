@@ -9,7 +9,6 @@ import Kelvora
 FocusScope {
     id: screen
     objectName: "recDetailsScreen"
-    property string routePath
     property string kind
     readonly property real s: Look.scale
 
@@ -19,7 +18,7 @@ FocusScope {
         onApplied: confirmation.open()
     }
 
-    Keys.onEscapePressed: (event) => rec.backFromKeyboard(event.isAutoRepeat)
+    Keys.onEscapePressed: (event) => { if (!event.isAutoRepeat) rec.back() }
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         autoRepeat: false
@@ -124,6 +123,15 @@ FocusScope {
                     }
                     SectionLabel { text: rec.view.controlLabel }
                     PlainText {
+                        objectName: "recAdviceNote"
+                        visible: rec.view.adviceNote.length > 0
+                        width: details.width
+                        text: rec.view.adviceNote
+                        color: AppColors.cyan2
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14 * screen.s
+                    }
+                    PlainText {
                         objectName: "recControlEmpty"
                         visible: rec.view.controlEmpty
                         text: rec.view.dashText
@@ -146,13 +154,11 @@ FocusScope {
                 visible: rec.view.page === LoadState.Data && !rec.view.noDevice
                 width: column.width
                 spacing: 14 * screen.s
-                PillButton {
+                OutlinedButton {
                     objectName: "recBackButton"
                     width: (column.width - 14 * screen.s) / 2
                     implicitHeight: 50 * screen.s
-                    scale_: screen.s
-                    glow: false
-                    accent: AppColors.white
+                    s: screen.s
                     text: rec.view.backLabel
                     onClicked: rec.back()
                 }

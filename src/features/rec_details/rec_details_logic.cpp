@@ -66,6 +66,16 @@ ControlEntries controlFor(const Kind &kind, const QJsonObject &ai)
     return entries;
 }
 
+QString adviceNote(const QJsonObject &ai)
+{
+    const std::optional<QJsonObject> advice = json::objectOrNone(ai.value(QStringLiteral("ai_advice")));
+    if (!advice)
+        return QString();
+    const QString note = QStringLiteral("Apply sends the AI's current advice");
+    const std::optional<QString> action = nonBlankText(advice->value(QStringLiteral("action")));
+    return action ? note + QStringLiteral(": ") + *action : note;
+}
+
 QJsonObject controlObject(const ControlEntries &entries)
 {
     QJsonObject object;

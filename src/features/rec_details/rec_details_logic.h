@@ -34,6 +34,11 @@ const Kind *kindNamed(const QString &name);
 // The AI map's "ai_advice" when it is an object (its entries in Qt's key
 // order), else the kind's default control in the table's order.
 ControlEntries controlFor(const Kind &kind, const QJsonObject &ai);
+
+// When Apply sends the AI's advice rather than the page's own control, the
+// line that says so, naming the advice's "action" where it has one; empty
+// otherwise.
+QString adviceNote(const QJsonObject &ai);
 // The entries as the object that is sent.
 QJsonObject controlObject(const ControlEntries &entries);
 

@@ -5,24 +5,14 @@
 #include "app/device_state.h"
 #include "app/providers/control_providers.h"
 #include "app/providers/dashboard_providers.h"
-#include "app/toast_center.h"
 #include "features/common/display_format.h"
 #include "features/common/view_update.h"
 
 #include <QPointer>
 
-RecDetailsModel::RecDetailsModel(QObject *parent) : CellWatcher(parent)
+RecDetailsModel::RecDetailsModel(QObject *parent) : ScreenModel(parent)
 {
-    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedDeviceId = id.value_or(QString());
-        rebuild();
-    });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_page = LoadState::of(value);
-        m_summary = summaryOrNull(value);
-        m_errorText = value.errorText();
-        rebuild();
-    });
+    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
 }
 
 void RecDetailsModel::setKind(const QString &kind)
@@ -37,8 +27,8 @@ void RecDetailsModel::setKind(const QString &kind)
 void RecDetailsModel::rebuild()
 {
     rec_details::RecDetailsView next =
-        rec_details::buildView(rec_details::kindNamed(m_kind), m_page, m_selectedDeviceId,
-                               m_summary ? &*m_summary : nullptr, m_errorText, m_applying);
+        rec_details::buildView(rec_details::kindNamed(m_kind), m_shown.page, m_shown.hubId,
+                               m_shown.get(), m_shown.errorText, m_applying);
     m_controlRows.setRows(next.controlRows);
     m_telemetryRows.setRows(next.telemetryRows);
     updateIfChanged(m_view, std::move(next), this, &RecDetailsModel::viewChanged);
@@ -67,23 +57,16 @@ QCoro::Task<> RecDetailsModel::applyAction()
     // The feed restarts even when the page closed during the request, so the
     // rest of the console sees what was applied.
     const QPointer<Scope> scope = this->scope();
-    bool failed = false;
-    QString failure;
-    try {
-        // Sends for the selected hub, which is the id this page shows.
-        co_await controller(controlSubmitProvider)->submitControl(control);
-        if (scope)
-            scope->invalidate(dashboardSummaryProvider);
-    } catch (...) {
-        failed = true;
-        failure = describeException(std::current_exception());
-    }
+    // Sends for the selected hub, which is the id this page shows.
+    const QString failure = co_await sendControl(control);
+    if (failure.isEmpty() && scope)
+        scope->invalidate(dashboardSummaryProvider);
     if (!self)
         co_return;
     m_applying = false;
     rebuild();
-    if (failed) {
-        ToastCenter::instance()->show(QStringLiteral("Control failed: ") + display::shownText(failure));
+    if (!failure.isEmpty()) {
+        toast(QStringLiteral("Control failed: ") + failure);
         co_return;
     }
     emit applied();
@@ -91,15 +74,5 @@ QCoro::Task<> RecDetailsModel::applyAction()
 
 void RecDetailsModel::back()
 {
-    const std::shared_ptr<AppRouter> router = read(appRouterProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/ai-recommendations"));
-}
-
-void RecDetailsModel::backFromKeyboard(bool autoRepeat)
-{
-    if (!autoRepeat)
-        back();
+    navigateBack(QStringLiteral("/ai-recommendations"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/rec_details/rec_details_view.h"
 #include "models/device_summary.h"
@@ -14,7 +14,7 @@
 
 // View model of a recommendation detail page; `kind` ("sell", "store",
 // "shift") picks the row of the kinds table the page shows and applies.
-class RecDetailsModel : public CellWatcher
+class RecDetailsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +41,6 @@ public:
     Q_INVOKABLE void applyFromKeyboard(bool autoRepeat);
     // Pops, or goes to /ai-recommendations when there is nothing to pop.
     Q_INVOKABLE void back();
-    Q_INVOKABLE void backFromKeyboard(bool autoRepeat);
 
 signals:
     void kindChanged();
@@ -53,10 +52,7 @@ private:
     void rebuild();
 
     QString m_kind;
-    LoadState::Value m_page = LoadState::Loading;
-    QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary;
-    QString m_errorText;
+    ShownSummary m_shown;
     bool m_applying = false;
 
     rec_details::RecDetailsView m_view;

@@ -31,6 +31,7 @@ RecDetailsView buildView(const Kind *kind, LoadState::Value page, const QString 
     const ControlEntries control = controlFor(*kind, summary->ai);
     view.control = controlObject(control);
     view.controlEmpty = control.isEmpty();
+    view.adviceNote = display::shownText(adviceNote(summary->ai));
     for (const ControlEntry &entry : control)
         view.controlRows.append({display::shownText(entry.key), display::shownText(json::textOf(entry.value))});
     const QJsonObject telemetry = summary::payload(*summary);

@@ -37,6 +37,7 @@ struct RecDetailsView
     Q_PROPERTY(QString actionWord MEMBER actionWord)
     Q_PROPERTY(QString why MEMBER why)
     Q_PROPERTY(bool controlEmpty MEMBER controlEmpty)
+    Q_PROPERTY(QString adviceNote MEMBER adviceNote)
     Q_PROPERTY(bool applying MEMBER applying)
     Q_PROPERTY(bool canApply MEMBER canApply)
     Q_PROPERTY(QString actionLabel MEMBER actionLabel)
@@ -61,6 +62,7 @@ public:
     QList<KvRow> controlRows;   // shown through the model's list
     QList<KvRow> telemetryRows; // shown through the model's list
     bool controlEmpty = false;
+    QString adviceNote; // above the control rows when they are the AI's advice; empty: none
     bool applying = false;
     bool canApply = false; // the details are shown and nothing is in flight
 

@@ -8,7 +8,6 @@ import Kelvora
 Item {
     id: screen
     objectName: "rewardsScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s
@@ -143,7 +142,7 @@ Item {
                             anchors.verticalCenter: errorRow.verticalCenter
                             width: errorRow.width - retry.width - errorRow.spacing
                             text: rewards.view.oracleErrorLine
-                            color: AppColors.fieldError
+                            color: AppColors.readFailed
                             wrapMode: Text.Wrap
                             font.pixelSize: 13 * screen.s
                         }

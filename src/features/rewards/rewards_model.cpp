@@ -5,28 +5,12 @@
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/rwa_providers.h"
-#include "app/toast_center.h"
 #include "features/common/view_update.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace {
-
-// The value only while the feed is in its data state: loading again and
-// failed both draw "—", not the last value.
-template<class T>
-std::optional<T> currentValue(const AsyncValue<std::optional<T>> &value)
-{
-    if (!value.hasData())
-        return std::nullopt;
-    const std::optional<T> *current = value.valuePtr();
-    return current ? *current : std::nullopt;
-}
-
-} // namespace
-
-RewardsModel::RewardsModel(QObject *parent) : CellWatcher(parent)
+RewardsModel::RewardsModel(QObject *parent) : ScreenModel(parent)
 {
     m_ageTick.setInterval(1000);
     connect(&m_ageTick, &QTimer::timeout, this, &RewardsModel::rebuild);
@@ -34,12 +18,14 @@ RewardsModel::RewardsModel(QObject *parent) : CellWatcher(parent)
         m_selectedDeviceId = id.value_or(QString());
         rebuild();
     });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_summary = currentValue(value);
+    // Only while a feed is in its data state: loading again and failed both
+    // draw "—", not the last value.
+    watchHubSummary(FeedKeep::CurrentData, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
+        m_summary = std::move(summary);
         rebuild();
     });
-    watch(rwaSummaryProvider, [this](const RwaFeedValue &value) {
-        m_oracle = currentValue(value);
+    watchHubOracle(FeedKeep::CurrentData, [this](std::optional<RwaSummary> oracle, const RwaFeedValue &value) {
+        m_oracle = std::move(oracle);
         m_oracleLoading = value.isLoading();
         m_oracleFailed = value.status() == RwaFeedValue::Status::Error;
         m_oracleErrorText = m_oracleFailed ? value.errorText() : QString();
@@ -89,5 +75,5 @@ void RewardsModel::copy(const QString &text)
     if (text.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(text);
-    ToastCenter::instance()->show(QStringLiteral("Copied"));
+    toast(QStringLiteral("Copied"));
 }

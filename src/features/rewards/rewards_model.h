@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/rewards/rewards_view.h"
 
@@ -15,7 +15,7 @@
 // View model of the oracle and rewards page: the selected hub's oracle link
 // and eKWH settlement, rebuilt from the hub and the two summary feeds on each
 // change of any of them.
-class RewardsModel : public CellWatcher
+class RewardsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

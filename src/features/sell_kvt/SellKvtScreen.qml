@@ -8,7 +8,6 @@ import Kelvora
 Item {
     id: screen
     objectName: "sellKvtScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s

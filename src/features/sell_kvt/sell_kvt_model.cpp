@@ -6,23 +6,15 @@
 #include "app/providers/dashboard_providers.h"
 #include "features/common/view_update.h"
 
-SellKvtModel::SellKvtModel(QObject *parent) : CellWatcher(parent)
+SellKvtModel::SellKvtModel(QObject *parent) : ScreenModel(parent)
 {
-    watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedDeviceId = id.value_or(QString());
-        rebuild();
-    });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_page = LoadState::of(value);
-        m_summary = summaryOrNull(value);
-        rebuild();
-    });
+    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
 }
 
 void SellKvtModel::rebuild()
 {
     sell_kvt::SellKvtView next =
-        sell_kvt::buildView(m_page, m_selectedDeviceId, m_summary ? &*m_summary : nullptr);
+        sell_kvt::buildView(m_shown.page, m_shown.hubId, m_shown.get());
     updateIfChanged(m_view, std::move(next), this, &SellKvtModel::viewChanged);
 }
 
@@ -33,9 +25,5 @@ void SellKvtModel::openTransakSetup()
 
 void SellKvtModel::back()
 {
-    const std::shared_ptr<AppRouter> router = read(appRouterProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/rewards"));
+    navigateBack(QStringLiteral("/rewards"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/sell_kvt/sell_kvt_view.h"
 
 #include <QObject>
@@ -11,7 +11,7 @@
 
 // View model of the token sale page: the selected hub's KVT balance and the
 // way to the payout-provider setup.
-class SellKvtModel : public CellWatcher
+class SellKvtModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,8 +32,6 @@ signals:
 private:
     void rebuild();
 
-    LoadState::Value m_page = LoadState::Loading;
-    QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary; // value or null
+    ShownSummary m_shown;
     sell_kvt::SellKvtView m_view;
 };

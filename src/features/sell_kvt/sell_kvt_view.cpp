@@ -10,7 +10,7 @@ QString kvtBalanceText(const DeviceSummary *summary)
     if (!summary)
         return QStringLiteral("—");
     const std::optional<double> balance = summary::number(summary::payload(*summary), QStringLiteral("kvt_balance"));
-    return balance ? QString::number(*balance, 'f', 1) + QStringLiteral(" KVT") : QStringLiteral("—");
+    return balance ? display::oneDecimal(*balance) + QStringLiteral(" KVT") : QStringLiteral("—");
 }
 
 SellKvtView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary)

@@ -10,7 +10,6 @@ import Kelvora
 Item {
     id: screen
     objectName: "settingsScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s
@@ -338,58 +337,6 @@ Item {
                     tone: AppColors.textSoft
                     text: settings.view.privacyLabel
                     onClicked: settings.showPrivacy()
-                }
-            }
-        }
-    }
-
-    // A label on its own line, and under it at the right a pill and a chevron.
-    component StackedRow: AbstractButton {
-        id: stacked
-        property string label
-        property string pillText
-        property color pillTone
-        property string pillObjectName
-        implicitHeight: stackedColumn.implicitHeight + 16 * screen.s
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: stacked.clicked()
-        Keys.onEnterPressed: stacked.clicked()
-        background: Rectangle {
-            radius: 10 * screen.s
-            color: stacked.hovered ? AppColors.glass : "transparent"
-            border.width: stacked.activeFocus ? 1.5 : 0
-            border.color: AppColors.cyanOpacity(0.6)
-        }
-        Column {
-            id: stackedColumn
-            anchors.fill: parent
-            anchors.topMargin: 8 * screen.s
-            anchors.rightMargin: 8 * screen.s
-            spacing: 8 * screen.s
-            PlainText {
-                width: stackedColumn.width
-                leftPadding: 8 * screen.s
-                text: stacked.label
-                color: AppColors.textSoft
-                font.pixelSize: 15 * screen.s
-            }
-            Row {
-                anchors.right: stackedColumn.right
-                spacing: 6 * screen.s
-                ValuePill {
-                    anchors.verticalCenter: stackedChevron.verticalCenter
-                    width: Math.min(implicitWidth, stackedColumn.width * 0.8)
-                    s: screen.s
-                    text: stacked.pillText
-                    tone: stacked.pillTone
-                    textObjectName: stacked.pillObjectName
-                }
-                Icon {
-                    id: stackedChevron
-                    name: "chevron_right"
-                    size: 20 * screen.s
-                    opacity: 0.7
                 }
             }
         }

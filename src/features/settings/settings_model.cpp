@@ -21,7 +21,7 @@ const QString kTokenLeftToast = QStringLiteral(
 
 } // namespace
 
-SettingsModel::SettingsModel(QObject *parent) : CellWatcher(parent)
+SettingsModel::SettingsModel(QObject *parent) : ScreenModel(parent)
 {
     watch(settingsProvider, [this](const SettingsState &state) {
         m_inputs.settings = state;
@@ -40,8 +40,8 @@ SettingsModel::SettingsModel(QObject *parent) : CellWatcher(parent)
         m_inputs.apiBaseUrl = env.apiBaseUrl;
         rebuild();
     });
-    watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-        m_inputs.summary = summaryOrNull(value);
+    watchHubSummary(FeedKeep::KeepLast, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
+        m_inputs.summary = std::move(summary);
         rebuild();
     });
     watch(dashboardApiLatencyMsProvider, [this](const std::optional<int> &latencyMs) {
@@ -70,11 +70,7 @@ void SettingsModel::tell(const settings::DialogText &dialog)
 
 void SettingsModel::back()
 {
-    AppRouter *router = read(appRouterProvider).get();
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/home"));
+    navigateBack(QStringLiteral("/home"));
 }
 
 void SettingsModel::toggleAiCard()
@@ -167,6 +163,8 @@ QCoro::Task<> SettingsModel::signOut()
     if (m_inputs.signingOut)
         co_return;
     QPointer<SettingsModel> self(this);
+    // The toast is told even when the page is gone by then.
+    const QPointer<Scope> cells = scope();
     m_inputs.signingOut = true;
     rebuild();
 
@@ -177,8 +175,8 @@ QCoro::Task<> SettingsModel::signOut()
         // The session is closed either way; only the stored token may remain.
         tokenLeft = true;
     }
-    if (tokenLeft)
-        ToastCenter::instance()->show(kTokenLeftToast);
+    if (tokenLeft && cells)
+        cells->read(toastCenterProvider)->show(kTokenLeftToast);
     if (!self)
         co_return;
     // Still busy: the page is on its way out and takes no second press.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/common/row_list_model.h"
 #include "features/settings/settings_view.h"
 
@@ -12,7 +12,7 @@
 // View model of the settings screen: the local preferences with their
 // controls, the last poll's latency, consent, the hub's network settings,
 // the placeholder dialogs and sign-out. Both cards start collapsed.
-class SettingsModel : public CellWatcher
+class SettingsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -2,6 +2,7 @@
 
 #include "app/look.h"
 #include "build_settings.h"
+#include "features/common/display_format.h"
 #include "features/settings/settings_logic.h"
 
 namespace settings {
@@ -30,7 +31,7 @@ SettingsPage buildView(const SettingsInputs &inputs)
     view.aiExpanded = inputs.aiExpanded;
     view.aiEnabled = state.aiEnabled;
     const bool granted = inputs.consentAllowed.value_or(false);
-    view.consentValue = granted ? QStringLiteral("Granted") : QStringLiteral("Denied");
+    view.consentValue = display::consentWord(granted);
     view.consentColor = granted ? AppColors::cyanOpacity(0.9) : AppColors::alpha(QColor(AppColors::kFailure), 0.9);
     view.autonomyValue = autonomyLabel(state.autonomyLevel);
 

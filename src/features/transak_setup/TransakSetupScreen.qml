@@ -9,7 +9,6 @@ import Kelvora
 Item {
     id: screen
     objectName: "transakSetupScreen"
-    property string routePath
 
     readonly property real s: Look.scale
     readonly property real pad: 22 * screen.s

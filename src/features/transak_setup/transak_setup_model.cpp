@@ -2,7 +2,6 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "app/toast_center.h"
 #include "app/transak_state.h"
 #include "features/common/view_update.h"
 
@@ -11,7 +10,7 @@
 
 #include <chrono>
 
-TransakSetupModel::TransakSetupModel(QObject *parent) : CellWatcher(parent)
+TransakSetupModel::TransakSetupModel(QObject *parent) : ScreenModel(parent)
 {
     rebuild();
 }
@@ -55,7 +54,7 @@ QCoro::Task<> TransakSetupModel::runConnect()
     m_state.connecting = false;
     m_state.walletConnected = true;
     rebuild();
-    ToastCenter::instance()->show(QStringLiteral("Wallet connected (placeholder)."));
+    toast(QStringLiteral("Wallet connected (placeholder)."));
 }
 
 void TransakSetupModel::setupTransak()
@@ -70,7 +69,7 @@ QCoro::Task<> TransakSetupModel::runSetup()
     if (m_state.settingUp)
         co_return;
     if (!m_state.walletConnected) {
-        ToastCenter::instance()->show(QStringLiteral("Please connect wallet first."));
+        toast(QStringLiteral("Please connect wallet first."));
         co_return;
     }
     QPointer<TransakSetupModel> self(this);
@@ -90,9 +89,5 @@ void TransakSetupModel::back()
 {
     if (m_state.settingUp)
         return;
-    const std::shared_ptr<AppRouter> router = read(appRouterProvider);
-    if (router->canPop())
-        router->pop();
-    else
-        router->go(QStringLiteral("/rewards"));
+    navigateBack(QStringLiteral("/rewards"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/cell_watcher.h"
+#include "features/common/screen_model.h"
 #include "features/transak_setup/transak_setup_view.h"
 
 #include <QCoroTask>
@@ -11,7 +11,7 @@
 // View model of the payout-provider setup: an optional e-mail and a country
 // that go nowhere, a timed stand-in for the wallet connection, and the
 // recorded completion. No request leaves this page.
-class TransakSetupModel : public CellWatcher
+class TransakSetupModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/providers/dashboard_providers.h"
+#include "app/providers/hub_feed.h"
+#include "app/providers/rwa_providers.h"
+#include "core/state/cell_watcher.h"
+#include "features/common/load_state.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What a page that renders the summary feed's three states reads of it.
+struct ShownSummary
+{
+    LoadState::Value page = LoadState::Loading;
+    std::optional<DeviceSummary> summary;
+    QString errorText; // the failure's text form
+    QString hubId;     // the selected hub, trimmed; empty: none. Always the hub `summary` is of.
+    const DeviceSummary *get() const { return summary ? &*summary : nullptr; }
+};
+
+// Base of the screens' view models: the selected hub's feeds read one way,
+// and the way back.
+class ScreenModel : public CellWatcher
+{
+    Q_OBJECT
+public:
+    explicit ScreenModel(QObject *parent = nullptr);
+
+protected:
+    // Calls onChange at once and after every change of the summary feed or of
+    // the selected hub, with the summary to show and the feed's value (for
+    // its state and error). A screen that also watches the selected hub
+    // itself does so after this, so it never pairs the new hub with the
+    // summary before.
+    void watchHubSummary(FeedKeep keep,
+                         std::function<void(std::optional<DeviceSummary>, const SummaryFeedValue &)> onChange);
+    // The same, stored in `shown` (a member) before `changed` is called.
+    void watchShownSummary(FeedKeep keep, ShownSummary &shown, std::function<void()> changed);
+    // The same for the oracle feed.
+    void watchHubOracle(FeedKeep keep,
+                        std::function<void(std::optional<RwaSummary>, const RwaFeedValue &)> onChange);
+
+    // A toast over the page; shown even when asked for by a page that is
+    // closing.
+    void toast(const QString &text) const;
+
+    // Sends a control command for the selected hub. The failure as the
+    // page shows it (cut to a readable length), empty on success. Touches no
+    // member after the request: the page may be gone by then.
+    QCoro::Task<QString> sendControl(QJsonObject request);
+
+    // Back where the user came from, or to `fallback` when the page is the
+    // first one (opened by go()).
+    void navigateBack(const QString &fallback);
+
+private:
+    template<class T>
+    void watchHubFeed(const PollingProvider<std::optional<T>> &feed,
+                      const SettableProvider<std::optional<QString>> &valueHub, FeedKeep keep,
+                      std::function<void(std::optional<T>, const AsyncValue<std::optional<T>> &, const QString &hubId)>
+                          onChange);
+};
