@@ -10,12 +10,12 @@ Popup {
     property string title
     property real scale_: 1
     property bool dismissible: true
-    // Panel fill and how far the window behind is darkened. A glass dialog
-    // asks for less of both, but never so little that the page's text shows
-    // through the dialog's own: legibility first.
+    // Panel colour and how far the window behind is darkened. A glass dialog
+    // asks for less of both, but the page's text must never show through the
+    // dialog's own: the panel is always opaque (legibility first), and the
+    // page around it is dimmed at least this much.
     property color tint: AppColors.alpha(AppColors.ink, 0.94)
     property real dimming: 0.6
-    readonly property real minPanelOpacity: 0.9
     readonly property real minDimming: 0.55
     default property alias content: body.data
 
@@ -34,7 +34,7 @@ Popup {
     background: Rectangle {
         objectName: "dialogPanel"
         radius: 20 * dialog.scale_
-        color: AppColors.alpha(dialog.tint, Math.max(dialog.tint.a, dialog.minPanelOpacity))
+        color: AppColors.alpha(dialog.tint, 1)
         border.color: AppColors.cyanOpacity(0.35)
     }
     // The popup sizes itself to its one child.

@@ -285,12 +285,12 @@ private slots:
         m_ui->saveScreenshot("terms");
 
         // Legible: however glassy the dialog asks to be, panel and dimming
-        // together let at most 5 % of the page through, so no page text runs
+        // together let at most 2 % of the page through, so no page text runs
         // through the terms (a 72 % panel over 35 % dimming let 18 % through).
         const QColor panel = m_ui->find("dialogPanel")->property("color").value<QColor>();
         const QColor dim = m_ui->find("dialogDim")->property("color").value<QColor>();
         const double through = (1 - panel.alphaF()) * (1 - dim.alphaF());
-        QVERIFY2(through <= 0.05, qPrintable(QString::number(through)));
+        QVERIFY2(through <= 0.02, qPrintable(QString::number(through)));
 
         // Scroll with the wheel: the text moves, the title row and Close stay.
         const QPoint inBox = box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint();

@@ -279,6 +279,7 @@ private slots:
         m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");
         QTRY_VERIFY_WITH_TIMEOUT(item("retrySummaryButton"), 10000);
         QVERIFY(!item("saveButton")->isEnabled());
+        QVERIFY(!item("statusMessage")); // "No hub is selected yet." was of the page before the choice
         QCOMPARE(text("saveHint"),
                  QString::fromUtf8("Could not load the hub\u2019s saved profile. Check the connection, then Retry."));
         shoot("inverter_setup_summary_failed", true);

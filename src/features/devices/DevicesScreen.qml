@@ -6,7 +6,9 @@ import Kelvora
 // The selected hub with its live state, the ways to the setup flows, and
 // every hub of the account under "Devices". DevicesModel computes every text;
 // this file lays them out and forwards input. A wide panel shows the list
-// beside the controls; a narrow one keeps the controls above it, fixed.
+// beside the controls; a narrow one keeps the controls above it, fixed,
+// unless the window is too short to leave the list room: then they scroll
+// away with it.
 Item {
     id: screen
     objectName: "devicesScreen"
@@ -15,6 +17,7 @@ Item {
     readonly property real pad: 22 * screen.s
     readonly property real gap: 10 * screen.s
     readonly property bool wide: screen.width >= 860
+    readonly property bool topScrolls: !screen.wide && frame.height - top.height - screen.gap < 220 * screen.s
 
     DevicesModel { id: devices }
 
@@ -51,9 +54,11 @@ Item {
             id: list
             objectName: "deviceList"
             x: screen.wide ? side.width + screen.pad : 0
-            y: screen.wide ? wideHeading.height : top.height + screen.gap
+            y: screen.wide ? wideHeading.height : screen.topScrolls ? 0 : top.height + screen.gap
             width: frame.width - list.x
             height: frame.height - list.y
+            topMargin: screen.topScrolls ? top.height + screen.gap : 0
+            onTopMarginChanged: list.contentY = list.originY - list.topMargin
             clip: true
             spacing: 8 * screen.s
             activeFocusOnTab: true
@@ -74,8 +79,9 @@ Item {
         // typed search and the focus.
         TopPart {
             id: top
-            parent: screen.wide ? side : frame
-            width: screen.wide ? side.width : frame.width
+            parent: screen.wide ? side : screen.topScrolls ? list.contentItem : frame
+            width: screen.wide ? side.width : screen.topScrolls ? list.width : frame.width
+            y: screen.topScrolls ? -top.height - screen.gap : 0
         }
     }
 

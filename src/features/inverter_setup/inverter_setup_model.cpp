@@ -52,7 +52,11 @@ InverterSetupModel::InverterSetupModel(QObject *parent) : ScreenModel(parent)
         rebuild();
     });
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedId = id.value_or(QString()).trimmed();
+        const QString hub = id.value_or(QString()).trimmed();
+        // What the page said about one hub (or about none) is not true of another.
+        if (hub != m_selectedId && !m_state.saving)
+            m_state.statusMessage.reset();
+        m_selectedId = hub;
         rebuild();
     });
 }
