@@ -294,6 +294,9 @@ private slots:
         scrollToEnd();
         m_ui->click(item("saveButton"));
         QTRY_COMPARE(text("statusMessage"), QString("Inverter LAN source saved."));
+        // The page moves on to home by itself; wait for it, so nothing it
+        // started is still waiting when the test ends.
+        QTRY_COMPARE_WITH_TIMEOUT(router()->stack(), QStringList{"/home"}, 10000);
     }
 };
 
