@@ -14,19 +14,22 @@
 // they end, and auto-disposed cells nobody else watches stop (a polling
 // feed stops polling off-screen).
 //
-//   class HomeModel : public CellWatcher {
+//   class ClockModel : public CellWatcher {
 //       Q_OBJECT
 //       QML_ELEMENT
-//       Q_PROPERTY(home::HomeView view READ view NOTIFY viewChanged)
+//       Q_PROPERTY(QString text READ text NOTIFY textChanged)
 //   public:
-//       explicit HomeModel(QObject *parent = nullptr) : CellWatcher(parent) {
-//           watch(dashboardSummaryProvider, [this](const SummaryFeedValue &value) {
-//               m_summary = summaryOrNull(value);
-//               rebuild(); // buildView, then viewChanged when the view differs
+//       explicit ClockModel(QObject *parent = nullptr) : CellWatcher(parent) {
+//           watch(clockProvider, [this](const QTime &now) {
+//               m_now = now;
+//               rebuild(); // work out the text, then textChanged when it differs
 //           });
 //       }
 //       ...
 //   };
+//
+// Screens derive from ScreenModel (features/common), which adds the hub's
+// feeds read one way, back, control sends and toasts.
 //
 // It is also how a model reaches services: they are cells (the credential
 // store, the repositories, the router), read with read() or controller()
