@@ -54,9 +54,11 @@ int decode(const QStringList &args)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rounds; ++i) {
-        const DeviceSummary summary = DeviceSummary::fromJson(QJsonDocument::fromJson(body).object());
-        const home::HomeView view = home::buildView(LoadState::Data, QStringLiteral("KV-HUB-0001"), &summary, {},
-                                                    nullptr, now);
+        home::HomeInputs inputs;
+        inputs.shown.page = LoadState::Data;
+        inputs.shown.hubId = QStringLiteral("KV-HUB-0001");
+        inputs.shown.summary = DeviceSummary::fromJson(QJsonDocument::fromJson(body).object());
+        const home::HomeView view = home::buildView(inputs, now);
         sink += view.cards.size();
     }
     const double micros = double(timer.nsecsElapsed()) / 1000.0 / rounds;

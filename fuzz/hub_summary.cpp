@@ -45,8 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     plan::fromPayloads(summary::control(summary), payload);
 
-    for (const LoadState::Value page : {LoadState::Loading, LoadState::Data, LoadState::Error})
-        home::buildView(page, QStringLiteral("KV-HUB-0001"), &summary, QStringLiteral("ApiError"), nullptr, now);
+    home::HomeInputs inputs;
+    inputs.shown.hubId = QStringLiteral("KV-HUB-0001");
+    inputs.shown.summary = summary;
+    inputs.shown.errorText = QStringLiteral("ApiError");
+    for (const LoadState::Value page : {LoadState::Loading, LoadState::Data, LoadState::Error}) {
+        inputs.shown.page = page;
+        home::buildView(inputs, now);
+    }
 
     home::estimateKwhTodayFromTrace(summary.traces, now);
     for (const QString &series : energy::seriesKeys()) {

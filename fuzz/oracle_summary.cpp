@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const DecodingError &) {
         return 0;
     }
-    const DeviceSummary summary;
-    home::buildView(LoadState::Data, QStringLiteral("KV-HUB-0001"), &summary, {}, &oracle, fuzz::fixedNow());
+    home::HomeInputs inputs;
+    inputs.shown.page = LoadState::Data;
+    inputs.shown.hubId = QStringLiteral("KV-HUB-0001");
+    inputs.shown.summary = DeviceSummary();
+    inputs.oracle = std::move(oracle);
+    home::buildView(inputs, fuzz::fixedNow());
     return 0;
 }

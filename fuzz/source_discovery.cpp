@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     discoveryStatus(document);
     isScanning(document);
 
-    Inputs inputs;
-    inputs.deviceId = QStringLiteral("KV-HUB-0001");
-    inputs.hubSelected = true;
+    InverterSetupInputs inputs;
+    inputs.selectedId = QStringLiteral("KV-HUB-0001");
     inputs.state.document = document;
     buildView(inputs);
 

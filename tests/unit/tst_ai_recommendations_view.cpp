@@ -3,6 +3,7 @@
 
 #include "features/ai_recommendations/ai_recommendations_logic.h"
 #include "features/ai_recommendations/ai_recommendations_view.h"
+#include "support/shown.h"
 
 using namespace ai_recs;
 
@@ -76,7 +77,7 @@ private slots:
         QFETCH(QString, energy);
         QFETCH(QString, basis);
         const DeviceSummary summary = summaryWith(payload);
-        const AiRecommendationsView view = buildView(LoadState::Data, "hub-1", &summary, {}, false, at(14, 35));
+        const AiRecommendationsView view = buildView({shown(LoadState::Data, "hub-1", &summary), false}, at(14, 35));
         QCOMPARE(view.cards.size(), 3);
         QCOMPARE(view.cards[0].description, "Sell " + energy + " kWh to grid over the next 2 hours");
         QCOMPARE(view.cards[1].description, "Store " + energy + " kWh in battery for later use.");
@@ -115,7 +116,7 @@ private slots:
         QFETCH(QJsonValue, latest);
         const DeviceSummary summary = summaryWithLatest(latest);
         const AiRecommendationsView view =
-            buildView(LoadState::Data, "hub-1", hasSummary ? &summary : nullptr, {}, false, at(9, 0));
+            buildView({shown(LoadState::Data, "hub-1", hasSummary ? &summary : nullptr), false}, at(9, 0));
         QCOMPARE(view.cards[0].description, QString("Sell — kWh to grid over the next 2 hours"));
         QCOMPARE(view.cards[2].description, QString("Shift — kWh to Battery System from 10am-12pm"));
         QCOMPARE(view.cards[2].basis, QString());
@@ -144,7 +145,7 @@ private slots:
     void cards()
     {
         const DeviceSummary summary = summaryWith(QJsonObject{{"export_w", 1800}});
-        const AiRecommendationsView view = buildView(LoadState::Data, "hub-1", &summary, {}, false, at(14, 35));
+        const AiRecommendationsView view = buildView({shown(LoadState::Data, "hub-1", &summary), false}, at(14, 35));
         const QStringList kinds{view.cards[0].kind, view.cards[1].kind, view.cards[2].kind};
         QCOMPARE(kinds, (QStringList{"sell", "store", "shift"}));
         QCOMPARE(view.cards[0].title + view.cards[0].titleSuffix, QString("SELL Excess Power"));
@@ -181,8 +182,8 @@ private slots:
         QFETCH(bool, hasSummary);
         QFETCH(bool, aiLocked);
         const DeviceSummary summary = summaryWith(QJsonObject{});
-        const AiRecommendationsView view = buildView(LoadState::Value(page), hub, hasSummary ? &summary : nullptr,
-                                                     "boom", aiLocked, at(12, 0));
+        const AiRecommendationsView view = buildView(
+            {shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "boom"), aiLocked}, at(12, 0));
         QCOMPARE(view.page, LoadState::Value(page));
         QTEST(view.deviceLabel, "deviceLabel");
         QTEST(view.consentRequired, "consentCard");

@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, pill);
         QFETCH(QString, icon);
         QFETCH(QString, paragraph);
-        const ConsentPrivacyView view = consent::buildView(allowed, std::nullopt, kNow);
+        const ConsentPrivacyView view = consent::buildView({allowed, std::nullopt}, kNow);
         QCOMPARE(view.granted, granted);
         QCOMPARE(view.pillText, pill);
         QCOMPARE(view.pillIcon, icon);
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(QString, text);
         const std::optional<QString> lastSeen = reported.isNull() ? std::nullopt : std::optional<QString>(reported);
-        const ConsentPrivacyView view = consent::buildView(true, consent::parseTime(lastSeen), kNow);
+        const ConsentPrivacyView view = consent::buildView({true, consent::parseTime(lastSeen)}, kNow);
         QCOMPARE(view.ageText, text);
     }
 

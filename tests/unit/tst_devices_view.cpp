@@ -21,6 +21,19 @@ DeviceSummary summary(const QString &status, std::optional<QString> lastSeen, QJ
     return s;
 }
 
+// The page's inputs with `summary` shown for `selectedId`.
+DevicesInputs inputsOf(const QString &selectedId, const QStringList &accountIds,
+                       const std::optional<DeviceSummary> &summary, const QString &search)
+{
+    DevicesInputs in;
+    in.accountIds = accountIds;
+    in.shown.page = LoadState::Data;
+    in.shown.hubId = selectedId;
+    in.shown.summary = summary;
+    in.search = search;
+    return in;
+}
+
 QString minutesAgo(int minutes)
 {
     return kNow.addSecs(-60 * minutes).toString(Qt::ISODate);
@@ -37,8 +50,8 @@ private slots:
     void selectedHubOnline()
     {
         const DevicesPage page = devices::buildView(
-            DevicesInputs{"KV-HUB-0002", kAccount,
-                          summary("active", minutesAgo(4), QJsonObject{{"allowed", true}}), QString()},
+            inputsOf("KV-HUB-0002", kAccount,
+                          summary("active", minutesAgo(4), QJsonObject{{"allowed", true}}), QString()),
             kNow);
         QVERIFY(page.view.hasSelection);
         QCOMPARE(page.view.selectedId, QString("KV-HUB-0002"));
@@ -95,7 +108,7 @@ private slots:
         QFETCH(bool, online);
         QFETCH(QString, lastSeen);
         QFETCH(QString, consent);
-        const DevicesPage page = devices::buildView(DevicesInputs{"KV-HUB-0001", kAccount, feed, QString()}, kNow);
+        const DevicesPage page = devices::buildView(inputsOf("KV-HUB-0001", kAccount, feed, QString()), kNow);
         QCOMPARE(page.view.online, online);
         QCOMPARE(page.view.statusText, online ? QString("LIVE") : QString("Offline"));
         QCOMPARE(page.view.lastSeenText, lastSeen);
@@ -119,7 +132,7 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, rows);
         const DevicesPage page = devices::buildView(
-            DevicesInputs{"KV-HUB-0001", kAccount, summary("active", minutesAgo(1), {}), search}, kNow);
+            inputsOf("KV-HUB-0001", kAccount, summary("active", minutesAgo(1), {}), search), kNow);
         QStringList ids;
         for (const DeviceRow &row : page.rows)
             ids << row.deviceId;
@@ -134,7 +147,7 @@ private slots:
     {
         // A summary cannot belong to no hub; nothing of it shows.
         const DevicesPage page = devices::buildView(
-            DevicesInputs{"", kAccount, summary("active", minutesAgo(1), QJsonObject{{"allowed", true}}), ""}, kNow);
+            inputsOf("", kAccount, summary("active", minutesAgo(1), QJsonObject{{"allowed", true}}), ""), kNow);
         QVERIFY(!page.view.hasSelection);
         QCOMPARE(page.view.emptyText, QString("No device selected yet"));
         QCOMPARE(page.view.selectLabel, QString("Select"));
@@ -168,7 +181,7 @@ private slots:
     {
         const QString id(500, QChar('H'));
         const DevicesPage page = devices::buildView(
-            DevicesInputs{id, {id}, summary("active", QString(900, QChar('w')), {}), ""}, kNow);
+            inputsOf(id, {id}, summary("active", QString(900, QChar('w')), {}), ""), kNow);
         QCOMPARE(page.view.selectedId.size(), 200);
         QVERIFY(page.view.selectedId.endsWith(QChar(0x2026)));
         QCOMPARE(page.rows[0].shownId, page.view.selectedId);

@@ -4,6 +4,7 @@
 
 #include "app/look.h"
 #include "features/home/home_view.h"
+#include "support/shown.h"
 
 using namespace home;
 
@@ -25,9 +26,9 @@ DeviceSummary summaryWith(const QJsonObject &payload)
     return s;
 }
 
-HomeView dataView(const DeviceSummary &summary, const RwaSummary *oracle = nullptr)
+HomeView dataView(const DeviceSummary &summary, const std::optional<RwaSummary> &oracle = std::nullopt)
 {
-    return buildView(LoadState::Data, "hub-1", &summary, {}, oracle, kNow);
+    return buildView({shown(LoadState::Data, "hub-1", &summary), oracle}, kNow);
 }
 
 QColor alpha(QRgb rgb, qreal a)
@@ -76,7 +77,7 @@ private slots:
             s.latest = QJsonObject{{"ts", sampleTs}};
         if (!lastSeen.isEmpty())
             s.lastSeenTs = lastSeen;
-        const HomeView v = buildView(LoadState::Data, deviceId, &s, {}, nullptr, kNow);
+        const HomeView v = buildView({shown(LoadState::Data, deviceId, &s), std::nullopt}, kNow);
         QCOMPARE(v.live, live);
         QCOMPARE(v.pillText, live ? QString("LIVE") : QString("Offline"));
     }
@@ -306,7 +307,7 @@ private slots:
         r.nextAction = nextAction;
         r.ekwhBalance.display = 12.345;
         r.referencePrice.isSet = ready;
-        const HomeView v = dataView(summaryWith({}), &r);
+        const HomeView v = dataView(summaryWith({}), r);
         QCOMPARE(v.oracleStatusText, status);
         QCOMPARE(v.beneficiaryText, beneficiary);
         QCOMPARE(v.nextActionText, next);
@@ -316,7 +317,7 @@ private slots:
 
     void noHubShowsEveryPlaceholder()
     {
-        const HomeView v = buildView(LoadState::Data, QString(), nullptr, {}, nullptr, kNow);
+        const HomeView v = buildView({shown(LoadState::Data, QString(), nullptr), std::nullopt}, kNow);
         QCOMPARE(v.deviceText, QString("Device: —"));
         QCOMPARE(v.pillText, QString("Offline"));
         QCOMPARE(v.lastSeenText, QString("Last seen: —"));
@@ -338,12 +339,13 @@ private slots:
     {
         const DeviceSummary live = summaryWith({{"export_w", 500}});
         QVERIFY(dataView(live).live);
-        const HomeView loading = buildView(LoadState::Loading, " hub-1 ", &live, {}, nullptr, kNow);
+        const HomeView loading = buildView({shown(LoadState::Loading, " hub-1 ", &live), std::nullopt}, kNow);
         QCOMPARE(loading.deviceText, QString("Device: hub-1"));
         QCOMPARE(loading.pillText, QString("Offline"));
         QVERIFY(!loading.live);
         const HomeView failed =
-            buildView(LoadState::Error, "hub-1", &live, "ApiError [bad response]: status 403", nullptr, kNow);
+            buildView({shown(LoadState::Error, "hub-1", &live, "ApiError [bad response]: status 403"), std::nullopt},
+                      kNow);
         QCOMPARE(failed.pillText, QString("Offline"));
         QVERIFY(!failed.live);
         QCOMPARE(failed.errorMessage,

@@ -57,7 +57,7 @@ private slots:
     // so it can say why nothing happens.
     void noHub()
     {
-        const InverterSetupPage page = buildView(Inputs{});
+        const InverterSetupPage page = buildView(InverterSetupInputs{});
         const InverterSetupView &v = page.view;
         QCOMPARE(v.title, QString("Inverter LAN Setup"));
         QCOMPARE(v.deviceText, QString("No device selected"));
@@ -95,9 +95,8 @@ private slots:
         QFETCH(QByteArray, summary);
         QFETCH(QString, headline);
         QFETCH(QString, body);
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
-        in.hubSelected = true;
+        InverterSetupInputs in;
+        in.selectedId = "KV-HUB-0001";
         in.summary = summaryOf(summary);
         const InverterSetupView v = buildView(in).view;
         QCOMPARE(v.hubHeadline, headline);
@@ -134,8 +133,8 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(QString, lead);
         QFETCH(QString, line);
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
+        InverterSetupInputs in;
+        in.routeDeviceId = "KV-HUB-0001";
         in.state.loading = loading;
         if (!error.isEmpty())
             in.state.loadError = error;
@@ -148,8 +147,8 @@ private slots:
 
     void rows()
     {
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
+        InverterSetupInputs in;
+        in.routeDeviceId = "KV-HUB-0001";
         in.state.document = objectOf(kDocument);
         const InverterSetupPage page = buildView(in);
         // Its id differs from the (unset) chosen one: not marked, the family row is.
@@ -183,8 +182,8 @@ private slots:
         QFETCH(Choice, choice);
         QFETCH(QList<bool>, discovered);
         QFETCH(QList<bool>, manual);
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
+        InverterSetupInputs in;
+        in.routeDeviceId = "KV-HUB-0001";
         in.state.document = objectOf(kDocument);
         in.state.choice = choice;
         const Marks marks = marksOf(buildView(in));
@@ -213,9 +212,8 @@ private slots:
         QFETCH(bool, canSave);
         QFETCH(QString, label);
         QFETCH(bool, hint);
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
-        in.hubSelected = hubSelected;
+        InverterSetupInputs in;
+        (hubSelected ? in.selectedId : in.routeDeviceId) = "KV-HUB-0001";
         if (summarySeen)
             in.summary = summaryOf("{}");
         in.state.saving = saving;
@@ -227,8 +225,8 @@ private slots:
 
     void statusAndScanning()
     {
-        Inputs in;
-        in.deviceId = "KV-HUB-0001";
+        InverterSetupInputs in;
+        in.routeDeviceId = "KV-HUB-0001";
         in.state.statusMessage = "Inverter LAN source saved.";
         in.state.statusOk = true;
         in.state.document = objectOf(R"({"status": "scanning"})");
@@ -246,8 +244,8 @@ private slots:
     // LAN text is cut before the page shows it.
     void outsideTextCut()
     {
-        Inputs in;
-        in.deviceId = QString(300, 'h');
+        InverterSetupInputs in;
+        in.routeDeviceId = QString(300, 'h');
         in.state.document = QJsonObject{{"status", QString(500, 's')},
                                         {"discovered_sources", QJsonArray{QJsonObject{{"display_name", QString(400, 'n')}}}}};
         const InverterSetupPage page = buildView(in);

@@ -4,6 +4,7 @@
 
 #include "features/rec_details/rec_details_logic.h"
 #include "features/rec_details/rec_details_view.h"
+#include "support/shown.h"
 
 using namespace rec_details;
 
@@ -19,7 +20,7 @@ DeviceSummary summaryWith(const QJsonObject &ai, const QJsonObject &payload = {}
 
 RecDetailsView dataView(const QString &kind, const DeviceSummary &summary, const QString &hub = "hub-1")
 {
-    return buildView(kindNamed(kind), LoadState::Data, hub, &summary, {}, false);
+    return buildView({kind, shown(LoadState::Data, hub, &summary), false});
 }
 
 QStringList rowTexts(const QList<KvRow> &rows)
@@ -202,8 +203,8 @@ private slots:
         QFETCH(QString, hub);
         QFETCH(bool, hasSummary);
         const DeviceSummary summary = summaryWith({}, QJsonObject{{"power_w", 1}});
-        const RecDetailsView view = buildView(kindNamed(kind), LoadState::Value(page), hub,
-                                              hasSummary ? &summary : nullptr, "ApiError [bad response]: 500", false);
+        const RecDetailsView view = buildView(
+            {kind, shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "ApiError [bad response]: 500"), false});
         QCOMPARE(view.page, LoadState::Value(page));
         QTEST(view.noDevice, "noDevice");
         QTEST(view.errorMessage, "error");
@@ -215,7 +216,7 @@ private slots:
     void busyCannotApply()
     {
         const DeviceSummary summary = summaryWith({});
-        const RecDetailsView view = buildView(kindNamed("sell"), LoadState::Data, "hub-1", &summary, {}, true);
+        const RecDetailsView view = buildView({"sell", shown(LoadState::Data, "hub-1", &summary), true});
         QVERIFY(view.applying);
         QVERIFY(!view.canApply);
         QCOMPARE(view.controlRows.size(), 3); // the page stays as it was

@@ -105,9 +105,9 @@ private slots:
         const std::optional<RwaSummary> o = oracleOf(oracle);
         rewards::RewardsInputs inputs;
         inputs.selectedDeviceId = "hub-1";
-        inputs.summary = s ? &*s : nullptr;
-        inputs.oracle = o ? &*o : nullptr;
-        const rewards::RewardsView view = rewards::buildView(inputs);
+        inputs.summary = s;
+        inputs.oracle = o;
+        const rewards::RewardsView view = rewards::buildView(inputs, {});
         const QStringList keys{"status", "lastSeen", "connector", "beneficiary", "deviceHash", "controlUpdate"};
         QCOMPARE(view.linkRows.size(), keys.size());
         for (qsizetype i = 0; i < keys.size(); ++i)
@@ -153,8 +153,8 @@ private slots:
         QFETCH(QStringList, expected);
         const std::optional<RwaSummary> o = oracleOf(oracle);
         rewards::RewardsInputs inputs;
-        inputs.oracle = o ? &*o : nullptr;
-        const rewards::RewardsView view = rewards::buildView(inputs);
+        inputs.oracle = o;
+        const rewards::RewardsView view = rewards::buildView(inputs, {});
         const QStringList keys{"balance", "verifiedEnergy", "referencePrice", "registered", "active", "mintReady",
                                "nextAction"};
         QCOMPARE(view.settlementRows.size(), keys.size());
@@ -210,7 +210,7 @@ private slots:
         inputs.oracleFailed = failed;
         inputs.oracleLoading = loading;
         inputs.oracleErrorText = "ApiError [bad response]: The server responded with status code 502.";
-        const rewards::RewardsView view = rewards::buildView(inputs);
+        const rewards::RewardsView view = rewards::buildView(inputs, {});
         QTEST(view.deviceId, "deviceId");
         QTEST(view.hubCopyText, "hubCopy");
         QCOMPARE(view.oracleFailed, failed);
@@ -239,11 +239,11 @@ private slots:
         const RwaSummary oracle;
         rewards::RewardsInputs inputs;
         inputs.selectedDeviceId = "hub-1";
-        inputs.oracle = withOracle ? &oracle : nullptr;
-        inputs.now = now;
+        if (withOracle)
+            inputs.oracle = oracle;
         if (secondsAgo != kNever)
             inputs.oracleReadAt = now.addSecs(-secondsAgo);
-        QTEST(rewards::buildView(inputs).oracleAge, "age");
+        QTEST(rewards::buildView(inputs, now).oracleAge, "age");
     }
 
     // The copy button carries the whole trimmed wallet, not the shortened one.
@@ -251,8 +251,8 @@ private slots:
     {
         const RwaSummary oracle = RwaSummary::fromJson(parse(R"({"beneficiary_wallet": " 0xAbCdEf0123456789aBcDeF "})"));
         rewards::RewardsInputs inputs;
-        inputs.oracle = &oracle;
-        const rewards::RewardsView view = rewards::buildView(inputs);
+        inputs.oracle = oracle;
+        const rewards::RewardsView view = rewards::buildView(inputs, {});
         QCOMPARE(view.linkRows[3].key, QString("beneficiary"));
         QCOMPARE(view.linkRows[3].value, QString("0xAbCd…cDeF"));
         QCOMPARE(view.linkRows[3].copyText, QString("0xAbCdEf0123456789aBcDeF"));

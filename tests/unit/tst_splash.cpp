@@ -31,7 +31,7 @@ private slots:
         QFETCH(bool, restoring);
         QFETCH(bool, signedIn);
         QFETCH(bool, entry);
-        const splash::SplashView view = splash::buildView(loading, hasValue, authenticated);
+        const splash::SplashView view = splash::buildView({loading, hasValue, authenticated});
         QCOMPARE(view.restoring, restoring);
         QCOMPARE(view.signedIn, signedIn);
         QCOMPARE(view.showEntryButtons, entry);

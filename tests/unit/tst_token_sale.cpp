@@ -9,6 +9,7 @@
 #include "app/transak_state.h"
 #include "core/storage/preferences_store.h"
 #include "features/sell_kvt/sell_kvt_view.h"
+#include "support/shown.h"
 #include "features/transak_setup/transak_setup_model.h"
 #include "task_helpers.h"
 #include "test_scope.h"
@@ -64,10 +65,10 @@ private slots:
         const std::optional<DeviceSummary> decoded =
             summary ? std::optional(DeviceSummary::fromJson(*summary)) : std::nullopt;
         const sell_kvt::SellKvtView view =
-            sell_kvt::buildView(LoadState::Data, " hub-1 ", decoded ? &*decoded : nullptr);
+            sell_kvt::buildView({shown(LoadState::Data, " hub-1 ", decoded ? &*decoded : nullptr)});
         QTEST(view.balanceText, "expected");
         QCOMPARE(view.deviceId, QString("hub-1"));
-        QCOMPARE(sell_kvt::buildView(LoadState::Data, "", nullptr).deviceId, QString("—"));
+        QCOMPARE(sell_kvt::buildView({shown(LoadState::Data, "", nullptr)}).deviceId, QString("—"));
     }
 
     // Setting up before the wallet is connected only asks for it.

@@ -16,7 +16,17 @@ template<class F>
 void PasswordResetModel::change(F edit)
 {
     edit(m_form);
-    updateIfChanged(m_view, password_reset::buildView(m_form), this, &PasswordResetModel::viewChanged);
+    rebuild();
+}
+
+void PasswordResetModel::rebuild()
+{
+    publish(password_reset::buildView(m_form));
+}
+
+void PasswordResetModel::publish(password_reset::ResetView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &PasswordResetModel::viewChanged);
 }
 
 void PasswordResetModel::componentComplete()

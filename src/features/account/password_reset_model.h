@@ -63,6 +63,8 @@ signals:
 private:
     // Applies one change of the card and announces the view if it changed.
     template<class F> void change(F edit);
+    void rebuild();
+    void publish(password_reset::ResetView next);
     // The failure's message, or the success's state, once a request ended.
     template<class Request, class Succeed> QCoro::Task<> send(QString problem, Request request, Succeed succeed);
 

@@ -14,7 +14,17 @@ template<class F>
 void SignInModel::change(F edit)
 {
     edit(m_form);
-    updateIfChanged(m_view, sign_in::buildView(m_form), this, &SignInModel::viewChanged);
+    rebuild();
+}
+
+void SignInModel::rebuild()
+{
+    publish(sign_in::buildView(m_form));
+}
+
+void SignInModel::publish(sign_in::SignInView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &SignInModel::viewChanged);
 }
 
 // Once submitted, the form re-validates every input on each edit; a glow

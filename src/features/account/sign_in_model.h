@@ -50,6 +50,8 @@ signals:
 private:
     // Applies one change of the form and announces the view if it changed.
     template<class F> void change(F edit);
+    void rebuild();
+    void publish(sign_in::SignInView next);
     static void remark(sign_in::SignInForm &form);
 
     sign_in::SignInForm m_form;

@@ -12,12 +12,21 @@ SplashModel::SplashModel(QObject *parent) : ScreenModel(parent)
     // Watching the session starts its restore on first use.
     watch(authControllerProvider, [this](const AsyncValue<AuthSessionState> &session) {
         const AuthSessionState *value = session.valuePtr();
-        updateIfChanged(m_view,
-                        splash::buildView(session.isLoading(), value != nullptr, value && value->isAuthenticated()),
-                        this, &SplashModel::viewChanged);
+        m_inputs = {session.isLoading(), value != nullptr, value && value->isAuthenticated()};
+        rebuild();
         if (m_view.signedIn)
             goHomeAfterThisFrame();
     });
+}
+
+void SplashModel::rebuild()
+{
+    publish(splash::buildView(m_inputs));
+}
+
+void SplashModel::publish(splash::SplashView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &SplashModel::viewChanged);
 }
 
 void SplashModel::goHomeAfterThisFrame()

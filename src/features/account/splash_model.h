@@ -26,7 +26,10 @@ signals:
     void viewChanged();
 
 private:
+    void rebuild();
+    void publish(splash::SplashView next);
     void goHomeAfterThisFrame();
 
-    splash::SplashView m_view = splash::buildView(true, false, false);
+    splash::SplashInputs m_inputs;
+    splash::SplashView m_view = splash::buildView(m_inputs);
 };

@@ -2,12 +2,12 @@
 
 namespace splash {
 
-SplashView buildView(bool loading, bool hasValue, bool authenticated)
+SplashView buildView(const SplashInputs &in)
 {
     SplashView view;
-    view.restoring = loading;
-    view.signedIn = hasValue && authenticated;
-    view.showEntryButtons = hasValue && !view.signedIn;
+    view.restoring = in.loading;
+    view.signedIn = in.hasValue && in.authenticated;
+    view.showEntryButtons = in.hasValue && !view.signedIn;
     return view;
 }
 

@@ -37,6 +37,14 @@ public:
     bool operator==(const SplashView &) const = default;
 };
 
-SplashView buildView(bool loading, bool hasValue, bool authenticated);
+// The session cell as the splash reads it.
+struct SplashInputs
+{
+    bool loading = true;
+    bool hasValue = false;
+    bool authenticated = false;
+};
+
+SplashView buildView(const SplashInputs &in);
 
 } // namespace splash

@@ -9,9 +9,9 @@
 
 AiRecommendationsModel::AiRecommendationsModel(QObject *parent) : ScreenModel(parent)
 {
-    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
+    watchShownSummary(FeedKeep::KeepLast, m_inputs.shown, [this] { rebuild(); });
     watch(aiLockedProvider, [this](bool locked) {
-        m_aiLocked = locked;
+        m_inputs.aiLocked = locked;
         rebuild();
     });
 }
@@ -19,9 +19,11 @@ AiRecommendationsModel::AiRecommendationsModel(QObject *parent) : ScreenModel(pa
 void AiRecommendationsModel::rebuild()
 {
     // The window text follows the clock of this rebuild.
-    ai_recs::AiRecommendationsView next =
-        ai_recs::buildView(m_shown.page, m_shown.hubId, m_shown.get(), m_shown.errorText,
-                           m_aiLocked, QDateTime::currentDateTime());
+    publish(ai_recs::buildView(m_inputs, QDateTime::currentDateTime()));
+}
+
+void AiRecommendationsModel::publish(ai_recs::AiRecommendationsView next)
+{
     m_cards.setRows(next.cards);
     updateIfChanged(m_view, std::move(next), this, &AiRecommendationsModel::viewChanged);
 }

@@ -38,9 +38,9 @@ signals:
 
 private:
     void rebuild();
+    void publish(ai_recs::AiRecommendationsView next);
 
-    ShownSummary m_shown;
-    bool m_aiLocked = true;
+    ai_recs::AiRecommendationsInputs m_inputs;
 
     ai_recs::AiRecommendationsView m_view;
     RowListModel<ai_recs::RecommendationCard> m_cards;

@@ -6,10 +6,13 @@
 
 namespace ai_recs {
 
-AiRecommendationsView buildView(LoadState::Value page, const QString &selectedDeviceId,
-                                const DeviceSummary *summary, const QString &errorText, bool aiLocked,
-                                const QDateTime &now)
+AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTime &now)
 {
+    const LoadState::Value page = in.shown.page;
+    const QString &selectedDeviceId = in.shown.hubId;
+    const DeviceSummary *summary = in.shown.get();
+    const QString &errorText = in.shown.errorText;
+    const bool aiLocked = in.aiLocked;
     AiRecommendationsView view;
     view.page = page;
     const QString id = selectedDeviceId.trimmed();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/common/load_state.h"
+#include "features/common/shown_summary.h"
 #include "models/device_summary.h"
 
 #include <QDateTime>
@@ -69,11 +69,13 @@ public:
     bool operator==(const AiRecommendationsView &) const = default;
 };
 
-// The page for the cells' values: `summary` is the feed's value or null,
-// `errorText` the failure's text form for LoadState::Error, `aiLocked` the
-// consent lock. The window text is taken at `now`.
-AiRecommendationsView buildView(LoadState::Value page, const QString &selectedDeviceId,
-                                const DeviceSummary *summary, const QString &errorText, bool aiLocked,
-                                const QDateTime &now);
+// The summary as shown and the consent lock. The window text is taken at `now`.
+struct AiRecommendationsInputs
+{
+    ShownSummary shown;
+    bool aiLocked = true;
+};
+
+AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTime &now);
 
 } // namespace ai_recs

@@ -5,6 +5,7 @@
 #include "app/providers/rwa_providers.h"
 #include "core/state/cell_watcher.h"
 #include "features/common/load_state.h"
+#include "features/common/shown_summary.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -12,16 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-// What a page that renders the summary feed's three states reads of it.
-struct ShownSummary
-{
-    LoadState::Value page = LoadState::Loading;
-    std::optional<DeviceSummary> summary;
-    QString errorText; // the failure's text form
-    QString hubId;     // the selected hub, trimmed; empty: none. Always the hub `summary` is of.
-    const DeviceSummary *get() const { return summary ? &*summary : nullptr; }
-};
 
 // Base of the screens' view models: the selected hub's feeds read one way,
 // and the way back.

@@ -5,6 +5,7 @@
 #include "app/device_state.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
+#include "features/common/view_update.h"
 #include "features/consent/consent_logic.h"
 #include "repositories/device_repository.h"
 #include "app/providers/repository_providers.h"
@@ -30,11 +31,12 @@ ChangeConsentModel::ChangeConsentModel(QObject *parent) : ScreenModel(parent)
 
 void ChangeConsentModel::rebuild()
 {
-    ChangeConsentView next = consent::buildView(m_inputs);
-    if (next == m_view)
-        return;
-    m_view = std::move(next);
-    emit viewChanged();
+    publish(consent::buildView(m_inputs));
+}
+
+void ChangeConsentModel::publish(ChangeConsentView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &ChangeConsentModel::viewChanged);
 }
 
 void ChangeConsentModel::toggle(bool on)

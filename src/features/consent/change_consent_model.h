@@ -39,6 +39,7 @@ signals:
 
 private:
     void rebuild();
+    void publish(ChangeConsentView next);
     QCoro::Task<> runSave(QString deviceId, bool allowed);
 
     consent::ChangeConsentInputs m_inputs;

@@ -4,16 +4,17 @@
 #include "app/app_router.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
+#include "features/common/view_update.h"
 #include "features/consent/consent_logic.h"
 
 ConsentPrivacyModel::ConsentPrivacyModel(QObject *parent) : ScreenModel(parent)
 {
     watch(consentAllowedProvider, [this](const std::optional<bool> &allowed) {
-        m_allowed = allowed;
+        m_inputs.allowed = allowed;
         rebuild();
     });
     watchHubSummary(FeedKeep::KeepLast, [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
-        m_reportedAt = summary ? consent::parseTime(summary->lastSeenTs) : std::nullopt;
+        m_inputs.reportedAt = summary ? consent::parseTime(summary->lastSeenTs) : std::nullopt;
         rebuild();
     });
 }
@@ -21,11 +22,12 @@ ConsentPrivacyModel::ConsentPrivacyModel(QObject *parent) : ScreenModel(parent)
 void ConsentPrivacyModel::rebuild()
 {
     // The age is taken against the clock of this rebuild; it does not tick between polls.
-    ConsentPrivacyView next = consent::buildView(m_allowed, m_reportedAt, QDateTime::currentDateTime());
-    if (next == m_view)
-        return;
-    m_view = std::move(next);
-    emit viewChanged();
+    publish(consent::buildView(m_inputs, QDateTime::currentDateTime()));
+}
+
+void ConsentPrivacyModel::publish(ConsentPrivacyView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &ConsentPrivacyModel::viewChanged);
 }
 
 void ConsentPrivacyModel::back()

@@ -32,8 +32,8 @@ signals:
 
 private:
     void rebuild();
+    void publish(ConsentPrivacyView next);
 
-    std::optional<bool> m_allowed;
-    std::optional<QDateTime> m_reportedAt;
+    consent::ConsentPrivacyInputs m_inputs;
     ConsentPrivacyView m_view;
 };

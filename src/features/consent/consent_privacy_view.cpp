@@ -4,9 +4,10 @@
 
 namespace consent {
 
-ConsentPrivacyView buildView(std::optional<bool> allowed, const std::optional<QDateTime> &reportedAt,
-                             const QDateTime &now)
+ConsentPrivacyView buildView(const ConsentPrivacyInputs &in, const QDateTime &now)
 {
+    const std::optional<bool> &allowed = in.allowed;
+    const std::optional<QDateTime> &reportedAt = in.reportedAt;
     ConsentPrivacyView view;
     view.granted = allowed.value_or(false);
     view.statusColor = statusColor(view.granted);

@@ -43,10 +43,14 @@ public:
 
 namespace consent {
 
-// The page for the hub's consent ("allowed" as the feed reports it; none
-// before the first summary counts as not granted) and the time the hub last
-// reported it.
-ConsentPrivacyView buildView(std::optional<bool> allowed, const std::optional<QDateTime> &reportedAt,
-                             const QDateTime &now);
+struct ConsentPrivacyInputs
+{
+    // "allowed" as the feed reports it; none before the first summary counts
+    // as not granted.
+    std::optional<bool> allowed;
+    std::optional<QDateTime> reportedAt; // when the hub last reported it
+};
+
+ConsentPrivacyView buildView(const ConsentPrivacyInputs &in, const QDateTime &now);
 
 } // namespace consent

@@ -37,19 +37,28 @@ ControlModel::ControlModel(QObject *parent) : ScreenModel(parent)
 
 void ControlModel::rebuild()
 {
-    using control::Command;
-    if (m_inputs.command == Command::Pending) {
-        const bool newer = m_summarySerial > m_sentSerial;
-        if (newer && m_inputs.summary && control::reflects(*m_inputs.summary, m_sent)) {
-            m_inputs.command = Command::Applied;
-            m_commandTimeout.stop();
-        } else if (!m_commandTimeout.isActive()) {
-            m_inputs.command = Command::NotApplied;
-        }
-    }
+    settleCommand();
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    updateIfChanged(m_view, control::buildView(m_inputs, QDateTime::currentDateTime()), this,
-                    &ControlModel::viewChanged);
+    publish(control::buildView(m_inputs, QDateTime::currentDateTime()));
+}
+
+void ControlModel::publish(control::ControlView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &ControlModel::viewChanged);
+}
+
+void ControlModel::settleCommand()
+{
+    using control::Command;
+    if (m_inputs.command != Command::Pending)
+        return;
+    const bool newer = m_summarySerial > m_sentSerial;
+    if (newer && m_inputs.summary && control::reflects(*m_inputs.summary, m_sent)) {
+        m_inputs.command = Command::Applied;
+        m_commandTimeout.stop();
+    } else if (!m_commandTimeout.isActive()) {
+        m_inputs.command = Command::NotApplied;
+    }
 }
 
 void ControlModel::trackCommand(const QJsonObject &sent)

@@ -48,6 +48,10 @@ signals:
 
 private:
     void rebuild();
+    void publish(control::ControlView next);
+    // A sent command is applied once a newer summary shows it, and not
+    // applied when its wait ran out.
+    void settleCommand();
     // After a success: watch the summaries for the change.
     void trackCommand(const QJsonObject &sent);
 

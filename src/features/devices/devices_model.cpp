@@ -5,6 +5,7 @@
 #include "app/auth_state.h"
 #include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
+#include "features/common/view_update.h"
 #include "features/devices/devices_logic.h"
 
 DevicesModel::DevicesModel(QObject *parent) : ScreenModel(parent)
@@ -18,25 +19,20 @@ DevicesModel::DevicesModel(QObject *parent) : ScreenModel(parent)
     });
     // The hub and its summary come together: a new hub never stands beside
     // the summary of the one before.
-    watchShownSummary(FeedKeep::ShownData, m_shown, [this] {
-        m_inputs.selectedId = m_shown.hubId;
-        m_inputs.summary = m_shown.summary;
-        rebuild();
-    });
+    watchShownSummary(FeedKeep::ShownData, m_inputs.shown, [this] { rebuild(); });
 }
 
 void DevicesModel::rebuild()
 {
 
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    devices::DevicesPage next = devices::buildView(m_inputs, QDateTime::currentDateTime());
-    if (next == m_page)
-        return;
-    const bool viewDiffers = !(next.view == m_page.view);
-    m_page = std::move(next);
-    m_rows.setRows(m_page.rows);
-    if (viewDiffers)
-        emit viewChanged();
+    publish(devices::buildView(m_inputs, QDateTime::currentDateTime()));
+}
+
+void DevicesModel::publish(devices::DevicesPage next)
+{
+    m_rows.setRows(std::move(next.rows));
+    updateIfChanged(m_view, std::move(next.view), this, &DevicesModel::viewChanged);
 }
 
 void DevicesModel::search(const QString &text)
@@ -47,10 +43,10 @@ void DevicesModel::search(const QString &text)
 
 void DevicesModel::choose(int row)
 {
-    if (m_chosen || row < 0 || row >= m_page.rows.size())
+    if (m_chosen || row < 0 || row >= m_rows.rows().size())
         return;
     m_chosen = true;
-    controller(selectedDeviceProvider)->chooseDevice(m_page.rows.at(row).deviceId);
+    controller(selectedDeviceProvider)->chooseDevice(m_rows.rows().at(row).deviceId);
     read(appRouterProvider)->go(QStringLiteral("/home"));
 }
 

@@ -24,7 +24,7 @@ class DevicesModel : public ScreenModel
 public:
     explicit DevicesModel(QObject *parent = nullptr);
 
-    const devices::DevicesView &view() const { return m_page.view; }
+    const devices::DevicesView &view() const { return m_view; }
     RowListModel<devices::DeviceRow> *rows() { return &m_rows; }
 
     Q_INVOKABLE void search(const QString &text);
@@ -43,11 +43,11 @@ signals:
 
 private:
     void rebuild();
+    void publish(devices::DevicesPage next);
 
     devices::DevicesInputs m_inputs;
-    ShownSummary m_shown;
 
-    devices::DevicesPage m_page;
+    devices::DevicesView m_view;
     RowListModel<devices::DeviceRow> m_rows;
     bool m_chosen = false;
 };

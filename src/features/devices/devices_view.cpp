@@ -18,8 +18,8 @@ DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
     DevicesPage page;
     DevicesView &view = page.view;
 
-    const QString selected = inputs.selectedId.trimmed();
-    const DeviceSummary *hub = inputs.summary ? &*inputs.summary : nullptr;
+    const QString selected = inputs.shown.hubId.trimmed();
+    const DeviceSummary *hub = inputs.shown.get();
     const std::optional<QString> lastSeen = hub ? hub->lastSeenTs : std::nullopt;
     const QString status = hub ? summary::status(*hub) : QString();
 

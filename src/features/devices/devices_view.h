@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/common/shown_summary.h"
 #include "models/device_summary.h"
 
 #include <QDateTime>
@@ -16,11 +17,11 @@ namespace devices {
 // What the page is built from.
 struct DevicesInputs
 {
-    QString selectedId;      // trimmed; empty: none selected
     QStringList accountIds;  // the signed-in account's hubs, in order
-    // The summary while the feed shows data (also during a refresh by
-    // invalidation); none while it loads after another hub or failed.
-    std::optional<DeviceSummary> summary;
+    // The selected hub, and its summary while the feed shows data (also
+    // during a refresh by invalidation); none while it loads after another
+    // hub or failed.
+    ShownSummary shown;
     QString search;
 };
 

@@ -14,9 +14,9 @@
 
 HomeModel::HomeModel(QObject *parent) : ScreenModel(parent)
 {
-    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
+    watchShownSummary(FeedKeep::KeepLast, m_inputs.shown, [this] { rebuild(); });
     watchHubOracle(FeedKeep::KeepLast, [this](std::optional<RwaSummary> oracle, const RwaFeedValue &) {
-        m_oracle = std::move(oracle);
+        m_inputs.oracle = std::move(oracle);
         rebuild();
     });
 }
@@ -24,9 +24,11 @@ HomeModel::HomeModel(QObject *parent) : ScreenModel(parent)
 void HomeModel::rebuild()
 {
     // Ages are taken against the clock of this rebuild; they do not tick between rebuilds.
-    home::HomeView next = home::buildView(m_shown.page, m_shown.hubId, m_shown.get(),
-                                          m_shown.errorText, m_oracle ? &*m_oracle : nullptr,
-                                          QDateTime::currentDateTime());
+    publish(home::buildView(m_inputs, QDateTime::currentDateTime()));
+}
+
+void HomeModel::publish(home::HomeView next)
+{
     m_cards.setRows(next.cards);
     updateIfChanged(m_view, std::move(next), this, &HomeModel::viewChanged);
 }

@@ -48,11 +48,10 @@ signals:
 
 private:
     void rebuild();
+    void publish(home::HomeView next);
     QCoro::Task<> runRefresh();
 
-    // The cells' current values.
-    ShownSummary m_shown;
-    std::optional<RwaSummary> m_oracle;     // value or null
+    home::HomeInputs m_inputs;
 
     home::HomeView m_view;
     RowListModel<home::MetricCard> m_cards;

@@ -65,9 +65,13 @@ QString deviceLabel(const QString &selectedDeviceId)
     return id.isEmpty() ? QStringLiteral("—") : display::shownText(id);
 }
 
-HomeView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary,
-                   const QString &errorText, const RwaSummary *oracle, const QDateTime &now)
+HomeView buildView(const HomeInputs &in, const QDateTime &now)
 {
+    const LoadState::Value page = in.shown.page;
+    const QString &selectedDeviceId = in.shown.hubId;
+    const DeviceSummary *summary = in.shown.get();
+    const QString &errorText = in.shown.errorText;
+    const RwaSummary *oracle = in.oracle ? &*in.oracle : nullptr;
     static const DeviceSummary kEmpty;
     const DeviceSummary &s = summary ? *summary : kEmpty;
 

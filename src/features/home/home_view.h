@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/common/load_state.h"
+#include "features/common/shown_summary.h"
 #include "models/device_summary.h"
 #include "models/rwa_summary.h"
 
@@ -113,10 +113,14 @@ public:
 // The trimmed hub id, or "—" for none.
 QString deviceLabel(const QString &selectedDeviceId);
 
-// The page for the feeds' current values. `summary` and `oracle` are the
-// values or null of their cells (none: every entry absent); `errorText` is the
-// summary failure's text form for LoadState::Error.
-HomeView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary,
-                   const QString &errorText, const RwaSummary *oracle, const QDateTime &now);
+// What the page is made of: the summary as shown (no summary: every entry
+// absent) and the oracle's last value.
+struct HomeInputs
+{
+    ShownSummary shown;
+    std::optional<RwaSummary> oracle;
+};
+
+HomeView buildView(const HomeInputs &in, const QDateTime &now);
 
 } // namespace home

@@ -47,48 +47,49 @@ InverterSetupModel::InverterSetupModel(QObject *parent) : ScreenModel(parent)
     // not stand in for this one's.
     watchHubSummary(FeedKeep::NoneWhileLoading,
                     [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &value) {
-        m_summary = std::move(summary);
-        m_summaryFailed = value.status() == SummaryFeedValue::Status::Error;
+        m_inputs.summary = std::move(summary);
+        m_inputs.summaryFailed = value.status() == SummaryFeedValue::Status::Error;
         rebuild();
     });
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
         const QString hub = id.value_or(QString()).trimmed();
         // What the page said about one hub (or about none) is not true of another.
-        if (hub != m_selectedId && !m_state.saving)
-            m_state.statusMessage.reset();
-        m_selectedId = hub;
+        if (hub != m_inputs.selectedId && !m_inputs.state.saving)
+            m_inputs.state.statusMessage.reset();
+        m_inputs.selectedId = hub;
         rebuild();
     });
 }
 
 void InverterSetupModel::setRouteDeviceId(const QString &id)
 {
-    m_routeDeviceId = id;
+    m_inputs.routeDeviceId = id;
     rebuild();
 }
 
 QString InverterSetupModel::deviceId() const
 {
-    return m_selectedId.isEmpty() ? m_routeDeviceId.trimmed() : m_selectedId;
+    return deviceIdOf(m_inputs);
 }
 
 void InverterSetupModel::rebuild()
 {
-    m_discoveredEntries = discoveredSources(m_state.document);
-    m_manualEntries = manualSources(m_state.document);
-    Inputs inputs{m_state, deviceId(), !m_selectedId.isEmpty(), m_summary, m_summaryFailed};
-    InverterSetupPage next = buildView(inputs);
-    m_discovered.setRows(next.discovered);
-    m_manual.setRows(next.manual);
-    m_page.discovered = std::move(next.discovered);
-    m_page.manual = std::move(next.manual);
-    updateIfChanged(m_page.view, std::move(next.view), this, &InverterSetupModel::viewChanged);
+    m_discoveredEntries = discoveredSources(m_inputs.state.document);
+    m_manualEntries = manualSources(m_inputs.state.document);
+    publish(buildView(m_inputs));
+}
+
+void InverterSetupModel::publish(InverterSetupPage next)
+{
+    m_discovered.setRows(std::move(next.discovered));
+    m_manual.setRows(std::move(next.manual));
+    updateIfChanged(m_view, std::move(next.view), this, &InverterSetupModel::viewChanged);
 }
 
 void InverterSetupModel::setStatus(const QString &message, bool ok)
 {
-    m_state.statusMessage = message;
-    m_state.statusOk = ok;
+    m_inputs.state.statusMessage = message;
+    m_inputs.state.statusOk = ok;
     rebuild();
 }
 
@@ -105,18 +106,18 @@ void InverterSetupModel::refreshFromKeyboard(bool autoRepeat)
 
 void InverterSetupModel::retrySummary()
 {
-    if (m_page.view.canRetrySummary)
+    if (m_view.canRetrySummary)
         invalidate(dashboardSummaryProvider);
 }
 
 QCoro::Task<> InverterSetupModel::loadDiscovery()
 {
     const QString id = deviceId();
-    if (id.isEmpty() || m_state.loading)
+    if (id.isEmpty() || m_inputs.state.loading)
         co_return;
     m_scanRecheck.stop();
-    m_state.loading = true;
-    m_state.loadError.reset();
+    m_inputs.state.loading = true;
+    m_inputs.state.loadError.reset();
     rebuild();
 
     QPointer<InverterSetupModel> self(this);
@@ -130,13 +131,13 @@ QCoro::Task<> InverterSetupModel::loadDiscovery()
     }
     if (!self)
         co_return;
-    m_state.loading = false;
+    m_inputs.state.loading = false;
     if (document)
-        m_state.document = std::move(document);
+        m_inputs.state.document = std::move(document);
     else
-        m_state.loadError = textForm(failure);
+        m_inputs.state.loadError = textForm(failure);
     rebuild();
-    if (m_page.view.scanning)
+    if (m_view.scanning)
         m_scanRecheck.start();
 }
 
@@ -144,7 +145,7 @@ void InverterSetupModel::chooseDiscovered(int row)
 {
     if (row < 0 || row >= m_discoveredEntries.size())
         return;
-    m_state.choice = inverter_setup::chooseDiscovered(m_discoveredEntries.at(row));
+    m_inputs.state.choice = inverter_setup::chooseDiscovered(m_discoveredEntries.at(row));
     rebuild();
 }
 
@@ -152,27 +153,29 @@ void InverterSetupModel::chooseManual(int row)
 {
     if (row < 0 || row >= m_manualEntries.size())
         return;
-    m_state.choice = inverter_setup::chooseManual(m_manualEntries.at(row));
+    m_inputs.state.choice = inverter_setup::chooseManual(m_manualEntries.at(row));
     rebuild();
 }
 
 void InverterSetupModel::moveChoice(int step)
 {
-    const qsizetype total = m_page.discovered.size() + m_page.manual.size();
+    const QList<SourceOption> &discovered = m_discovered.rows();
+    const QList<SourceOption> &manual = m_manual.rows();
+    const qsizetype total = discovered.size() + manual.size();
     if (total == 0 || step == 0)
         return;
     qsizetype current = -1;
     for (qsizetype i = 0; i < total && current < 0; ++i) {
-        const bool selected = i < m_page.discovered.size() ? m_page.discovered.at(i).selected
-                                                            : m_page.manual.at(i - m_page.discovered.size()).selected;
+        const bool selected =
+            i < discovered.size() ? discovered.at(i).selected : manual.at(i - discovered.size()).selected;
         if (selected)
             current = i;
     }
     const qsizetype next = current < 0 ? (step > 0 ? 0 : total - 1) : std::clamp<qsizetype>(current + step, 0, total - 1);
-    if (next < m_page.discovered.size())
+    if (next < discovered.size())
         chooseDiscovered(int(next));
     else
-        chooseManual(int(next - m_page.discovered.size()));
+        chooseManual(int(next - discovered.size()));
 }
 
 void InverterSetupModel::save()
@@ -188,18 +191,18 @@ void InverterSetupModel::saveFromKeyboard(bool autoRepeat)
 
 QCoro::Task<> InverterSetupModel::saveSelection()
 {
-    if (m_state.saving)
+    if (m_inputs.state.saving)
         co_return;
     const QString id = deviceId();
     if (id.isEmpty()) {
         setStatus(QStringLiteral("No hub is selected yet."), false);
         co_return;
     }
-    if (!m_page.view.canSave)
+    if (!m_view.canSave)
         co_return;
-    const Choice choice = m_state.choice;
-    const std::optional<DeviceSummary> summary = m_summary;
-    m_state.saving = true;
+    const Choice choice = m_inputs.state.choice;
+    const std::optional<DeviceSummary> summary = m_inputs.summary;
+    m_inputs.state.saving = true;
     rebuild();
 
     QPointer<InverterSetupModel> self(this);
@@ -229,7 +232,7 @@ QCoro::Task<> InverterSetupModel::saveSelection()
         if (!self)
             co_return;
     }
-    m_state.saving = false;
+    m_inputs.state.saving = false;
     rebuild();
 }
 

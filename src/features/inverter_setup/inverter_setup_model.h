@@ -33,12 +33,12 @@ public:
 
     explicit InverterSetupModel(QObject *parent = nullptr);
 
-    const inverter_setup::InverterSetupView &view() const { return m_page.view; }
+    const inverter_setup::InverterSetupView &view() const { return m_view; }
     RowListModel<inverter_setup::SourceOption> *discovered() { return &m_discovered; }
     RowListModel<inverter_setup::SourceOption> *manual() { return &m_manual; }
-    QString routeDeviceId() const { return m_routeDeviceId; }
+    QString routeDeviceId() const { return m_inputs.routeDeviceId; }
     void setRouteDeviceId(const QString &id);
-    const inverter_setup::PageState &state() const { return m_state; }
+    const inverter_setup::PageState &state() const { return m_inputs.state; }
     // How long a scanning hub is left alone before the page looks again.
     void setScanRecheckMs(int ms) { m_scanRecheck.setInterval(ms); }
 
@@ -75,17 +75,15 @@ signals:
 
 private:
     void rebuild();
+    void publish(inverter_setup::InverterSetupPage next);
     void setStatus(const QString &message, bool ok);
 
-    QString m_routeDeviceId;
-    QString m_selectedId;
-    std::optional<DeviceSummary> m_summary; // none until the feed showed one
-    bool m_summaryFailed = false;
-    inverter_setup::PageState m_state;
+    inverter_setup::InverterSetupInputs m_inputs;
+    // The sources of the last discovery answer, row by row.
     QList<QJsonObject> m_discoveredEntries;
     QList<QJsonObject> m_manualEntries;
 
-    inverter_setup::InverterSetupPage m_page;
+    inverter_setup::InverterSetupView m_view;
     RowListModel<inverter_setup::SourceOption> m_discovered;
     RowListModel<inverter_setup::SourceOption> m_manual;
     QTimer m_scanRecheck;

@@ -7,7 +7,7 @@ namespace inverter_setup {
 
 namespace {
 
-QString discoveryLead(const Inputs &inputs, bool anyDiscovered)
+QString discoveryLead(const InverterSetupInputs &inputs, bool anyDiscovered)
 {
     const PageState &state = inputs.state;
     if (state.loading)
@@ -55,16 +55,24 @@ bool isScanning(const std::optional<QJsonObject> &document)
     return hub.isObject() && json::isTrue(hub.toObject().value(QStringLiteral("scanning")));
 }
 
-InverterSetupPage buildView(const Inputs &inputs)
+QString deviceIdOf(const InverterSetupInputs &inputs)
 {
+    const QString selected = inputs.selectedId.trimmed();
+    return selected.isEmpty() ? inputs.routeDeviceId.trimmed() : selected;
+}
+
+InverterSetupPage buildView(const InverterSetupInputs &inputs)
+{
+    const QString deviceId = deviceIdOf(inputs);
+    const bool hubSelected = !inputs.selectedId.trimmed().isEmpty();
     const PageState &state = inputs.state;
     const std::optional<DeviceSummary> &summary = inputs.summary;
     InverterSetupPage page;
     InverterSetupView &view = page.view;
 
-    view.hasDevice = !inputs.deviceId.isEmpty();
+    view.hasDevice = !deviceId.isEmpty();
     if (view.hasDevice)
-        view.deviceText = display::shownText(inputs.deviceId);
+        view.deviceText = display::shownText(deviceId);
     fillHubPanel(view, summary);
 
     const QString effective = effectiveSourceType(state.choice.sourceType, summary);
@@ -104,7 +112,7 @@ InverterSetupPage buildView(const Inputs &inputs)
     if (state.saving) {
         view.saveLabel = QStringLiteral("Saving...");
         view.canSave = false;
-    } else if (inputs.hubSelected && !summary) {
+    } else if (hubSelected && !summary) {
         // Until the hub's stored profile is known, a save would replace it with a bare one.
         view.canSave = false;
         view.canRetrySummary = inputs.summaryFailed;

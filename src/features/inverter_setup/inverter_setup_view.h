@@ -44,11 +44,11 @@ struct PageState
 };
 
 // What the page is built from.
-struct Inputs
+struct InverterSetupInputs
 {
     PageState state;
-    QString deviceId;  // the selected hub, else the route's hub; trimmed
-    bool hubSelected = false;
+    QString selectedId;    // the selected hub, trimmed; empty: none
+    QString routeDeviceId; // the hub the route names, for when none is selected
     // The hub's summary once the feed has shown one; none before.
     std::optional<DeviceSummary> summary;
     // The feed failed (and is not loading again) before this hub's summary came.
@@ -140,6 +140,9 @@ struct InverterSetupPage
 // The discovery status that means the hub is still looking.
 bool isScanning(const std::optional<QJsonObject> &document);
 
-InverterSetupPage buildView(const Inputs &inputs);
+// The hub the page is about: the selected one, else the route's; trimmed.
+QString deviceIdOf(const InverterSetupInputs &inputs);
+
+InverterSetupPage buildView(const InverterSetupInputs &inputs);
 
 } // namespace inverter_setup

@@ -12,23 +12,25 @@
 
 RecDetailsModel::RecDetailsModel(QObject *parent) : ScreenModel(parent)
 {
-    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
+    watchShownSummary(FeedKeep::KeepLast, m_inputs.shown, [this] { rebuild(); });
 }
 
 void RecDetailsModel::setKind(const QString &kind)
 {
-    if (kind == m_kind)
+    if (kind == m_inputs.kind)
         return;
-    m_kind = kind;
+    m_inputs.kind = kind;
     emit kindChanged();
     rebuild();
 }
 
 void RecDetailsModel::rebuild()
 {
-    rec_details::RecDetailsView next =
-        rec_details::buildView(rec_details::kindNamed(m_kind), m_shown.page, m_shown.hubId,
-                               m_shown.get(), m_shown.errorText, m_applying);
+    publish(rec_details::buildView(m_inputs));
+}
+
+void RecDetailsModel::publish(rec_details::RecDetailsView next)
+{
     m_controlRows.setRows(next.controlRows);
     m_telemetryRows.setRows(next.telemetryRows);
     updateIfChanged(m_view, std::move(next), this, &RecDetailsModel::viewChanged);
@@ -50,7 +52,7 @@ QCoro::Task<> RecDetailsModel::applyAction()
     if (!m_view.canApply)
         co_return;
     const QJsonObject control = m_view.control;
-    m_applying = true;
+    m_inputs.applying = true;
     rebuild();
 
     QPointer<RecDetailsModel> self(this);
@@ -63,7 +65,7 @@ QCoro::Task<> RecDetailsModel::applyAction()
         scope->invalidate(dashboardSummaryProvider);
     if (!self)
         co_return;
-    m_applying = false;
+    m_inputs.applying = false;
     rebuild();
     if (!failure.isEmpty()) {
         toast(QStringLiteral("Control failed: ") + failure);

@@ -26,7 +26,7 @@ class RecDetailsModel : public ScreenModel
 public:
     explicit RecDetailsModel(QObject *parent = nullptr);
 
-    QString kind() const { return m_kind; }
+    QString kind() const { return m_inputs.kind; }
     void setKind(const QString &kind);
     const rec_details::RecDetailsView &view() const { return m_view; }
     RowListModel<rec_details::KvRow> *controlRows() { return &m_controlRows; }
@@ -50,10 +50,9 @@ signals:
 
 private:
     void rebuild();
+    void publish(rec_details::RecDetailsView next);
 
-    QString m_kind;
-    ShownSummary m_shown;
-    bool m_applying = false;
+    rec_details::RecDetailsInputs m_inputs;
 
     rec_details::RecDetailsView m_view;
     RowListModel<rec_details::KvRow> m_controlRows;

@@ -6,9 +6,14 @@
 
 namespace rec_details {
 
-RecDetailsView buildView(const Kind *kind, LoadState::Value page, const QString &selectedDeviceId,
-                         const DeviceSummary *summary, const QString &errorText, bool applying)
+RecDetailsView buildView(const RecDetailsInputs &in)
 {
+    const Kind *kind = kindNamed(in.kind);
+    const LoadState::Value page = in.shown.page;
+    const QString &selectedDeviceId = in.shown.hubId;
+    const DeviceSummary *summary = in.shown.get();
+    const QString &errorText = in.shown.errorText;
+    const bool applying = in.applying;
     RecDetailsView view;
     view.page = page;
     view.applying = applying;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/common/load_state.h"
+#include "features/common/shown_summary.h"
 #include "features/rec_details/rec_details_logic.h"
 #include "models/device_summary.h"
 
@@ -89,9 +89,13 @@ public:
     bool operator==(const RecDetailsView &) const = default;
 };
 
-// The page of kind `kind` (nullptr: an unknown kind, shown as a page with no
-// hub) for the cells' values; `summary` is the feed's value or null.
-RecDetailsView buildView(const Kind *kind, LoadState::Value page, const QString &selectedDeviceId,
-                         const DeviceSummary *summary, const QString &errorText, bool applying);
+struct RecDetailsInputs
+{
+    QString kind; // the route's; an unknown kind is shown as a page with no hub
+    ShownSummary shown;
+    bool applying = false;
+};
+
+RecDetailsView buildView(const RecDetailsInputs &in);
 
 } // namespace rec_details

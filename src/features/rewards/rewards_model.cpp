@@ -15,52 +15,47 @@ RewardsModel::RewardsModel(QObject *parent) : ScreenModel(parent)
     m_ageTick.setInterval(1000);
     connect(&m_ageTick, &QTimer::timeout, this, &RewardsModel::rebuild);
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
-        m_selectedDeviceId = id.value_or(QString());
+        m_inputs.selectedDeviceId = id.value_or(QString());
         rebuild();
     });
     // Only while a feed is in its data state: loading again and failed both
     // draw "—", not the last value.
     watchHubSummary(FeedKeep::CurrentData, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
-        m_summary = std::move(summary);
+        m_inputs.summary = std::move(summary);
         rebuild();
     });
     watchHubOracle(FeedKeep::CurrentData, [this](std::optional<RwaSummary> oracle, const RwaFeedValue &value) {
-        m_oracle = std::move(oracle);
-        m_oracleLoading = value.isLoading();
-        m_oracleFailed = value.status() == RwaFeedValue::Status::Error;
-        m_oracleErrorText = m_oracleFailed ? value.errorText() : QString();
+        m_inputs.oracle = std::move(oracle);
+        m_inputs.oracleLoading = value.isLoading();
+        m_inputs.oracleFailed = value.status() == RwaFeedValue::Status::Error;
+        m_inputs.oracleErrorText = m_inputs.oracleFailed ? value.errorText() : QString();
         rebuild();
     });
     watch(rwaReadAtProvider, [this](const std::optional<QDateTime> &readAt) {
-        m_oracleReadAt = readAt;
+        m_inputs.oracleReadAt = readAt;
         rebuild();
     });
 }
 
 void RewardsModel::rebuild()
 {
-    rewards::RewardsInputs inputs;
-    inputs.selectedDeviceId = m_selectedDeviceId;
-    inputs.summary = m_summary ? &*m_summary : nullptr;
-    inputs.oracle = m_oracle ? &*m_oracle : nullptr;
-    inputs.oracleLoading = m_oracleLoading;
-    inputs.oracleFailed = m_oracleFailed;
-    inputs.oracleErrorText = m_oracleErrorText;
-    inputs.oracleReadAt = m_oracleReadAt;
-    inputs.now = QDateTime::currentDateTimeUtc();
-    rewards::RewardsView next = rewards::buildView(inputs);
-    m_linkRows.setRows(next.linkRows);
-    m_settlementRows.setRows(next.settlementRows);
-    updateIfChanged(m_view, std::move(next), this, &RewardsModel::viewChanged);
+    publish(rewards::buildView(m_inputs, QDateTime::currentDateTimeUtc()));
     if (m_view.oracleAge.isEmpty())
         m_ageTick.stop();
     else if (!m_ageTick.isActive())
         m_ageTick.start();
 }
 
+void RewardsModel::publish(rewards::RewardsView next)
+{
+    m_linkRows.setRows(next.linkRows);
+    m_settlementRows.setRows(next.settlementRows);
+    updateIfChanged(m_view, std::move(next), this, &RewardsModel::viewChanged);
+}
+
 void RewardsModel::refreshOracle()
 {
-    if (m_oracleLoading)
+    if (m_inputs.oracleLoading)
         return;
     invalidate(rwaSummaryProvider);
 }

@@ -43,14 +43,9 @@ signals:
 
 private:
     void rebuild();
+    void publish(rewards::RewardsView next);
 
-    QString m_selectedDeviceId;
-    std::optional<DeviceSummary> m_summary; // only while the summary feed holds data
-    std::optional<RwaSummary> m_oracle;     // only while the oracle feed holds data
-    bool m_oracleLoading = true;
-    bool m_oracleFailed = false;
-    QString m_oracleErrorText;
-    std::optional<QDateTime> m_oracleReadAt;
+    rewards::RewardsInputs m_inputs;
     QTimer m_ageTick; // runs only while an age is shown
 
     rewards::RewardsView m_view;

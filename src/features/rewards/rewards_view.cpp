@@ -118,10 +118,10 @@ QString oracleAgeText(const std::optional<QDateTime> &readAt, const QDateTime &n
     return QStringLiteral("updated ") + display::ago(*readAt, now) + QStringLiteral(" ago");
 }
 
-RewardsView buildView(const RewardsInputs &inputs)
+RewardsView buildView(const RewardsInputs &inputs, const QDateTime &now)
 {
-    const DeviceSummary *summary = inputs.summary;
-    const RwaSummary *oracle = inputs.oracle;
+    const DeviceSummary *summary = inputs.summary ? &*inputs.summary : nullptr;
+    const RwaSummary *oracle = inputs.oracle ? &*inputs.oracle : nullptr;
     RewardsView view;
 
     const QString id = inputs.selectedDeviceId.trimmed();
@@ -149,7 +149,7 @@ RewardsView buildView(const RewardsInputs &inputs)
     };
 
     if (oracle)
-        view.oracleAge = oracleAgeText(inputs.oracleReadAt, inputs.now);
+        view.oracleAge = oracleAgeText(inputs.oracleReadAt, now);
     view.oracleFailed = inputs.oracleFailed;
     view.canRefresh = !inputs.oracleLoading;
     if (inputs.oracleFailed)

@@ -38,13 +38,12 @@ public:
 struct RewardsInputs
 {
     QString selectedDeviceId;
-    const DeviceSummary *summary = nullptr;
-    const RwaSummary *oracle = nullptr;
+    std::optional<DeviceSummary> summary; // only while the summary feed holds data
+    std::optional<RwaSummary> oracle;     // only while the oracle feed holds data
     bool oracleLoading = false;
     bool oracleFailed = false;
     QString oracleErrorText; // the failure's text form
     std::optional<QDateTime> oracleReadAt; // when the oracle feed last answered
-    QDateTime now;
 };
 
 // Every text and flag of the page for one rebuild; QML reads it as `rewards.view`.
@@ -96,7 +95,7 @@ public:
     bool operator==(const RewardsView &) const = default;
 };
 
-RewardsView buildView(const RewardsInputs &inputs);
+RewardsView buildView(const RewardsInputs &inputs, const QDateTime &now);
 
 // The rows' rules, each on its own so tables can check them.
 

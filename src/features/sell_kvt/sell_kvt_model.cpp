@@ -8,13 +8,16 @@
 
 SellKvtModel::SellKvtModel(QObject *parent) : ScreenModel(parent)
 {
-    watchShownSummary(FeedKeep::KeepLast, m_shown, [this] { rebuild(); });
+    watchShownSummary(FeedKeep::KeepLast, m_inputs.shown, [this] { rebuild(); });
 }
 
 void SellKvtModel::rebuild()
 {
-    sell_kvt::SellKvtView next =
-        sell_kvt::buildView(m_shown.page, m_shown.hubId, m_shown.get());
+    publish(sell_kvt::buildView(m_inputs));
+}
+
+void SellKvtModel::publish(sell_kvt::SellKvtView next)
+{
     updateIfChanged(m_view, std::move(next), this, &SellKvtModel::viewChanged);
 }
 

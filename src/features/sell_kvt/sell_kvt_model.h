@@ -31,7 +31,8 @@ signals:
 
 private:
     void rebuild();
+    void publish(sell_kvt::SellKvtView next);
 
-    ShownSummary m_shown;
+    sell_kvt::SellKvtInputs m_inputs;
     sell_kvt::SellKvtView m_view;
 };

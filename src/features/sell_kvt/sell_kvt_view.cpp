@@ -13,8 +13,11 @@ QString kvtBalanceText(const DeviceSummary *summary)
     return balance ? display::oneDecimal(*balance) + QStringLiteral(" KVT") : QStringLiteral("—");
 }
 
-SellKvtView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary)
+SellKvtView buildView(const SellKvtInputs &in)
 {
+    const LoadState::Value page = in.shown.page;
+    const QString &selectedDeviceId = in.shown.hubId;
+    const DeviceSummary *summary = in.shown.get();
     SellKvtView view;
     view.page = page;
     const QString id = selectedDeviceId.trimmed();

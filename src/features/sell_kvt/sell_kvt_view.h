@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/common/load_state.h"
+#include "features/common/shown_summary.h"
 #include "models/device_summary.h"
 
 #include <QObject>
@@ -53,7 +53,12 @@ public:
 // a JSON number; "—" otherwise (numeric text too) and without a summary.
 QString kvtBalanceText(const DeviceSummary *summary);
 
-// `summary` is the summary feed's value or null (none: no hub).
-SellKvtView buildView(LoadState::Value page, const QString &selectedDeviceId, const DeviceSummary *summary);
+// The summary as shown (no summary: no hub).
+struct SellKvtInputs
+{
+    ShownSummary shown;
+};
+
+SellKvtView buildView(const SellKvtInputs &in);
 
 } // namespace sell_kvt

@@ -8,6 +8,7 @@
 #include "app/providers/dashboard_providers.h"
 #include "app/settings_state.h"
 #include "app/toast_center.h"
+#include "features/common/view_update.h"
 
 #include <QPointer>
 
@@ -52,15 +53,14 @@ SettingsModel::SettingsModel(QObject *parent) : ScreenModel(parent)
 
 void SettingsModel::rebuild()
 {
-    settings::SettingsPage next = settings::buildView(m_inputs);
-    if (next == m_page)
-        return;
-    const bool viewDiffers = !(next.view == m_page.view);
-    m_page = std::move(next);
-    m_pollingOptions.setRows(m_page.pollingOptions);
-    m_autonomyOptions.setRows(m_page.autonomyOptions);
-    if (viewDiffers)
-        emit viewChanged();
+    publish(settings::buildView(m_inputs));
+}
+
+void SettingsModel::publish(settings::SettingsPage next)
+{
+    m_pollingOptions.setRows(std::move(next.pollingOptions));
+    m_autonomyOptions.setRows(std::move(next.autonomyOptions));
+    updateIfChanged(m_view, std::move(next.view), this, &SettingsModel::viewChanged);
 }
 
 void SettingsModel::tell(const settings::DialogText &dialog)

@@ -23,7 +23,7 @@ class SettingsModel : public ScreenModel
 public:
     explicit SettingsModel(QObject *parent = nullptr);
 
-    const settings::SettingsView &view() const { return m_page.view; }
+    const settings::SettingsView &view() const { return m_view; }
     RowListModel<settings::PollingOption> *pollingOptions() { return &m_pollingOptions; }
     RowListModel<settings::AutonomyOption> *autonomyOptions() { return &m_autonomyOptions; }
 
@@ -62,10 +62,11 @@ signals:
 
 private:
     void rebuild();
+    void publish(settings::SettingsPage next);
     void tell(const settings::DialogText &dialog);
 
     settings::SettingsInputs m_inputs;
-    settings::SettingsPage m_page;
+    settings::SettingsView m_view;
     RowListModel<settings::PollingOption> m_pollingOptions;
     RowListModel<settings::AutonomyOption> m_autonomyOptions;
 };

@@ -17,7 +17,12 @@ TransakSetupModel::TransakSetupModel(QObject *parent) : ScreenModel(parent)
 
 void TransakSetupModel::rebuild()
 {
-    updateIfChanged(m_view, transak_setup::buildView(m_state), this, &TransakSetupModel::viewChanged);
+    publish(transak_setup::buildView(m_state));
+}
+
+void TransakSetupModel::publish(transak_setup::TransakSetupView next)
+{
+    updateIfChanged(m_view, std::move(next), this, &TransakSetupModel::viewChanged);
 }
 
 void TransakSetupModel::setEmail(const QString &email)

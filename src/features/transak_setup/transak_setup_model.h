@@ -45,6 +45,7 @@ signals:
 
 private:
     void rebuild();
+    void publish(transak_setup::TransakSetupView next);
 
     transak_setup::SetupState m_state;
     transak_setup::TransakSetupView m_view;

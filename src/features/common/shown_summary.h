@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/common/load_state.h"
+#include "models/device_summary.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a page that renders the summary feed's three states reads of it.
+struct ShownSummary
+{
+    LoadState::Value page = LoadState::Loading;
+    std::optional<DeviceSummary> summary;
+    QString errorText; // the failure's text form
+    QString hubId;     // the selected hub, trimmed; empty: none. Always the hub `summary` is of.
+    const DeviceSummary *get() const { return summary ? &*summary : nullptr; }
+};

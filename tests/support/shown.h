@@ -1,0 +1,16 @@
+#pragma once
+
+#include "features/common/shown_summary.h"
+
+// The summary feed as a page shows it, for view tests.
+inline ShownSummary shown(LoadState::Value page, const QString &hubId, const DeviceSummary *summary,
+                          const QString &errorText = {})
+{
+    ShownSummary s;
+    s.page = page;
+    s.hubId = hubId;
+    if (summary)
+        s.summary = *summary;
+    s.errorText = errorText;
+    return s;
+}
