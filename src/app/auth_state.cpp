@@ -37,6 +37,17 @@ QCoro::Task<void> tellServerSignedOut(std::shared_ptr<AuthRepository> repository
     }
 }
 
+// A restore that cannot remove the token still starts signed out; the next
+// start tries again.
+QCoro::Task<void> forgetStoredToken(CredentialStore store)
+{
+    try {
+        auto removal = store.remove();
+        co_await std::move(removal);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 AuthSessionState AuthController::currentSession() const
@@ -61,11 +72,7 @@ QCoro::Task<AuthSessionState> AuthController::build()
     };
 
     if (env.appKey.trimmed().isEmpty()) {
-        try {
-            auto removal = store.remove();
-            co_await std::move(removal);
-        } catch (...) {
-        }
+        co_await forgetStoredToken(store);
         if (overtaken())
             co_return sessionNow();
         ref().controller(selectedDeviceProvider)->clear();
@@ -113,11 +120,7 @@ QCoro::Task<AuthSessionState> AuthController::build()
         co_return AuthSessionState::signedOut();
     }
 
-    try {
-        auto removal = store.remove();
-        co_await std::move(removal);
-    } catch (...) {
-    }
+    co_await forgetStoredToken(store);
     if (overtaken())
         co_return sessionNow();
     ref().controller(selectedDeviceProvider)->clear();

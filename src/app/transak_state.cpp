@@ -31,13 +31,12 @@ QCoro::Task<void> TransakSetupController::restore()
 
 QCoro::Task<void> TransakSetupController::persist()
 {
-    QPointer<TransakSetupController> self(this);
+    // What was marked is written even when the page that marked it is gone.
+    const bool ready = state();
     try {
         QCoro::Task<PreferencesStore *> opening = PreferencesStore::instance();
         PreferencesStore *store = co_await std::move(opening);
-        if (!self)
-            co_return;
-        QCoro::Task<void> write = store->setBool(QString::fromLatin1(kReadyKey), state());
+        QCoro::Task<void> write = store->setBool(QString::fromLatin1(kReadyKey), ready);
         co_await std::move(write);
     } catch (...) {
         // Not reported: the stored copy stays stale.

@@ -46,7 +46,7 @@ private slots:
         openAt(model, false);
         model.setEmail("  ada@example.com ");
         QCoro::Task<> run = model.requestEmail();
-        QVERIFY(model.view().busy);
+        QVERIFY(model.view().form.busy);
         QCOMPARE(model.view().buttonLabel, QString("Working..."));
         awaitTask(std::move(run));
 
@@ -54,17 +54,17 @@ private slots:
         const RecordedRequest request = m_server->lastRequest();
         QCOMPARE(request.path, QByteArray("/v1/app/auth/password/forgot"));
         QCOMPARE(request.jsonBody(), (QJsonObject{{"email", "ada@example.com"}}));
-        QVERIFY(model.view().tokenMode);
-        QCOMPARE(model.view().notice, QString("If that account exists, a Kelvora reset email is on its way."));
-        QVERIFY(model.view().error.isEmpty());
-        QVERIFY(!model.view().busy);
+        QVERIFY(model.view().form.tokenMode);
+        QCOMPARE(model.view().form.notice, QString("If that account exists, a Kelvora reset email is on its way."));
+        QVERIFY(model.view().form.error.isEmpty());
+        QVERIFY(!model.view().form.busy);
         QCOMPARE(model.view().buttonLabel, QString("Change Password"));
 
         // Back to the e-mail form: the notice goes, the address stays.
         model.switchMode();
-        QVERIFY(!model.view().tokenMode);
-        QVERIFY(model.view().notice.isEmpty());
-        QCOMPARE(model.view().email, QString("  ada@example.com "));
+        QVERIFY(!model.view().form.tokenMode);
+        QVERIFY(model.view().form.notice.isEmpty());
+        QCOMPARE(model.view().form.email, QString("  ada@example.com "));
     }
 
     void failedRequestsShowTheFriendlyMessage_data()
@@ -99,12 +99,12 @@ private slots:
         model.setConfirmPassword("12345678");
         awaitTask(tokenMode ? model.resetPassword() : model.requestEmail());
         QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(model.view().error, message);
-        QVERIFY(model.view().notice.isEmpty());
-        QVERIFY(!model.view().busy);
-        QVERIFY(!model.view().completed);
-        QCOMPARE(model.view().tokenMode, tokenMode);
-        QCOMPARE(model.view().newPassword, QString("12345678"));
+        QCOMPARE(model.view().form.error, message);
+        QVERIFY(model.view().form.notice.isEmpty());
+        QVERIFY(!model.view().form.busy);
+        QVERIFY(!model.view().form.completed);
+        QCOMPARE(model.view().form.tokenMode, tokenMode);
+        QCOMPARE(model.view().form.newPassword, QString("12345678"));
     }
 
     void unreachableBackend()
@@ -114,7 +114,7 @@ private slots:
         openAt(model, false);
         model.setEmail("ada@example.com");
         awaitTask(model.requestEmail());
-        QCOMPARE(model.view().error, QString("Unable to reach the backend. Check the server and try again."));
+        QCOMPARE(model.view().form.error, QString("Unable to reach the backend. Check the server and try again."));
     }
 
     void checksStopBeforeAnythingIsSent_data()
@@ -151,8 +151,8 @@ private slots:
         model.setNewPassword(password);
         model.setConfirmPassword(confirm);
         awaitTask(tokenMode ? model.resetPassword() : model.requestEmail());
-        QCOMPARE(model.view().error, message);
-        QVERIFY(!model.view().busy);
+        QCOMPARE(model.view().form.error, message);
+        QVERIFY(!model.view().form.busy);
         QVERIFY(m_server->requests().isEmpty());
     }
 
@@ -160,7 +160,7 @@ private slots:
     {
         PasswordResetModel model;
         openAt(model, true, "  abc  ");
-        QCOMPARE(model.view().token, QString("abc"));
+        QCOMPARE(model.view().form.token, QString("abc"));
         model.setToken(" abc\t");
         model.setNewPassword(" secret 1 ");
         model.setConfirmPassword(" secret 1 ");
@@ -169,9 +169,9 @@ private slots:
         QCOMPARE(request.path, QByteArray("/v1/app/auth/password/reset"));
         QCOMPARE(request.jsonBody(),
                  (QJsonObject{{"token", "abc"}, {"password", " secret 1 "}, {"confirm_password", " secret 1 "}}));
-        QVERIFY(model.view().completed);
+        QVERIFY(model.view().form.completed);
         QCOMPARE(model.view().completeMessage, QString("Password changed. You can sign in with the new password."));
-        QVERIFY(!model.view().busy);
+        QVERIFY(!model.view().form.busy);
     }
 
     void aSecondPressWhileBusyDoesNothing()
@@ -180,7 +180,7 @@ private slots:
         openAt(model, false);
         model.setEmail("ada@example.com");
         QCoro::Task<> first = model.requestEmail();
-        QVERIFY(model.view().busy);
+        QVERIFY(model.view().form.busy);
         awaitTask(model.requestEmail());
         model.submit();
         awaitTask(std::move(first));

@@ -69,7 +69,7 @@ private slots:
         model.setEmail("  ada@example.com ");
         model.setPassword("      ");
         QCoro::Task<> run = model.runSubmit();
-        QVERIFY(model.view().loading);
+        QVERIFY(model.view().form.loading);
         QCOMPARE(model.view().buttonLabel, QString("Signing In\u2026"));
         awaitTask(std::move(run));
         QCOMPARE(logins().size(), 1);
@@ -79,8 +79,8 @@ private slots:
         // The session is open and its token kept for the next start.
         QVERIFY(m_scope->get()->read(authControllerProvider).value().isAuthenticated());
         QCOMPARE(awaitTask(testCredentialStore().get()), std::optional<QString>("t0k"));
-        QVERIFY(!model.view().loading);
-        QVERIFY(model.view().errorText.isEmpty());
+        QVERIFY(!model.view().form.loading);
+        QVERIFY(model.view().form.errorText.isEmpty());
     }
 
     void failuresShowTheFriendlyMessageAndKeepTheForm_data()
@@ -105,16 +105,16 @@ private slots:
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
         awaitTask(model.runSubmit());
-        QCOMPARE(model.view().errorText, message);
-        QVERIFY(!model.view().loading);
-        QCOMPARE(model.view().email, QString("ada@example.com"));
-        QCOMPARE(model.view().password, QString("secret1"));
+        QCOMPARE(model.view().form.errorText, message);
+        QVERIFY(!model.view().form.loading);
+        QCOMPARE(model.view().form.email, QString("ada@example.com"));
+        QCOMPARE(model.view().form.password, QString("secret1"));
         QCOMPARE(rootAppRouter()->location(), QString("/signin"));
 
         // The next press clears the line before it validates.
         model.setPassword("");
         awaitTask(model.runSubmit());
-        QVERIFY(model.view().errorText.isEmpty());
+        QVERIFY(model.view().form.errorText.isEmpty());
         QCOMPARE(logins().size(), 1);
         QCOMPARE(awaitTask(testCredentialStore().get()), std::nullopt);
     }
@@ -126,7 +126,7 @@ private slots:
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
         awaitTask(model.runSubmit());
-        QCOMPARE(model.view().errorText, QString("Sign in failed. Please try again."));
+        QCOMPARE(model.view().form.errorText, QString("Sign in failed. Please try again."));
     }
 
     void unreachableBackend()
@@ -136,7 +136,7 @@ private slots:
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
         awaitTask(model.runSubmit());
-        QCOMPARE(model.view().errorText, QString("Unable to reach the backend. Check server/CORS and try again."));
+        QCOMPARE(model.view().form.errorText, QString("Unable to reach the backend. Check server/CORS and try again."));
     }
 
     void noAppKeySendsNothing()
@@ -146,9 +146,9 @@ private slots:
         model.setEmail("ada@example.com");
         model.setPassword("secret1");
         bool everLoading = false;
-        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().loading; });
+        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().form.loading; });
         awaitTask(model.runSubmit());
-        QCOMPARE(model.view().errorText,
+        QCOMPARE(model.view().form.errorText,
                  QString("This desktop build is missing APP_SHARED_KEY. Restart with the live app key."));
         QVERIFY(!everLoading);
         QVERIFY(logins().isEmpty());
@@ -160,7 +160,7 @@ private slots:
         model.setEmail("ada@example");
         model.setPassword("secret1");
         awaitTask(model.runSubmit());
-        QCOMPARE(model.view().emailMark, QString("Enter a valid email"));
+        QCOMPARE(model.view().form.emailMark, QString("Enter a valid email"));
         QVERIFY(logins().isEmpty());
     }
 

@@ -132,8 +132,8 @@ private slots:
         model.setStartInTokenMode(startInTokenMode);
         model.setTokenArgument(tokenArgument);
         model.applyArguments();
-        QCOMPARE(model.view().tokenMode, tokenMode);
-        QCOMPARE(model.view().token, token);
+        QCOMPARE(model.view().form.tokenMode, tokenMode);
+        QCOMPARE(model.view().form.token, token);
     }
 
     void textsFollowTheMode()
@@ -160,14 +160,14 @@ private slots:
         model.setNewPassword("12345678");
         model.setConfirmPassword("1234567");
         QList<bool> modes;
-        connect(&model, &PasswordResetModel::viewChanged, &model, [&] { modes << model.view().tokenMode; });
+        connect(&model, &PasswordResetModel::viewChanged, &model, [&] { modes << model.view().form.tokenMode; });
         model.switchMode();
         model.switchMode();
         QCOMPARE(modes, (QList<bool>{true, false}));
-        QCOMPARE(model.view().email, QString("ada@example.com"));
-        QCOMPARE(model.view().token, QString("tok"));
-        QCOMPARE(model.view().newPassword, QString("12345678"));
-        QCOMPARE(model.view().confirmPassword, QString("1234567"));
+        QCOMPARE(model.view().form.email, QString("ada@example.com"));
+        QCOMPARE(model.view().form.token, QString("tok"));
+        QCOMPARE(model.view().form.newPassword, QString("12345678"));
+        QCOMPARE(model.view().form.confirmPassword, QString("1234567"));
     }
 
     void completeMessageFallsBack()

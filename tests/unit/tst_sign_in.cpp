@@ -122,43 +122,43 @@ private slots:
         QStringList marksSeen;
         connect(&model, &SignInModel::viewChanged, &model, [&] {
             const sign_in::SignInView &v = model.view();
-            marksSeen << v.emailMark + v.passwordMark + v.emailGlowError + v.passwordGlowError;
+            marksSeen << v.form.emailMark + v.form.passwordMark + v.form.emailGlowError + v.form.passwordGlowError;
         });
         model.setEmail("not an email");
         model.setPassword("1");
         model.setEmail("");
         QCOMPARE(marksSeen, QStringList(3, QString())); // three edits, never a mark
-        QVERIFY(model.view().emailMark.isEmpty());
-        QVERIFY(model.view().emailGlowError.isEmpty());
-        QVERIFY(model.view().passwordMark.isEmpty());
-        QVERIFY(!model.view().submitted);
+        QVERIFY(model.view().form.emailMark.isEmpty());
+        QVERIFY(model.view().form.emailGlowError.isEmpty());
+        QVERIFY(model.view().form.passwordMark.isEmpty());
+        QVERIFY(!model.view().form.submitted);
     }
 
     void submitMarksInputsAndGlowFollowsTheNextEdit()
     {
         SignInModel model;
         QVERIFY(!model.beginSubmit());
-        QVERIFY(model.view().submitted);
-        QCOMPARE(model.view().emailMark, QString("Email is required"));
-        QCOMPARE(model.view().passwordMark, QString("Password is required"));
+        QVERIFY(model.view().form.submitted);
+        QCOMPARE(model.view().form.emailMark, QString("Email is required"));
+        QCOMPARE(model.view().form.passwordMark, QString("Password is required"));
         // The glow fields turn red only when their text next changes.
-        QVERIFY(model.view().emailGlowError.isEmpty());
-        QVERIFY(model.view().passwordGlowError.isEmpty());
+        QVERIFY(model.view().form.emailGlowError.isEmpty());
+        QVERIFY(model.view().form.passwordGlowError.isEmpty());
 
         model.setEmail("ada@");
-        QCOMPARE(model.view().emailMark, QString("Enter a valid email"));
-        QCOMPARE(model.view().emailGlowError, QString("Enter a valid email"));
+        QCOMPARE(model.view().form.emailMark, QString("Enter a valid email"));
+        QCOMPARE(model.view().form.emailGlowError, QString("Enter a valid email"));
         // Only the edited field's glow moves.
-        QCOMPARE(model.view().passwordMark, QString("Password is required"));
-        QVERIFY(model.view().passwordGlowError.isEmpty());
+        QCOMPARE(model.view().form.passwordMark, QString("Password is required"));
+        QVERIFY(model.view().form.passwordGlowError.isEmpty());
         model.setEmail("ada@example.com");
-        QVERIFY(model.view().emailMark.isEmpty());
-        QVERIFY(model.view().emailGlowError.isEmpty());
+        QVERIFY(model.view().form.emailMark.isEmpty());
+        QVERIFY(model.view().form.emailGlowError.isEmpty());
 
         model.setPassword("12345");
-        QCOMPARE(model.view().passwordGlowError, QString("Password must be at least 6 characters"));
+        QCOMPARE(model.view().form.passwordGlowError, QString("Password must be at least 6 characters"));
         model.setPassword("123456");
-        QVERIFY(model.view().passwordGlowError.isEmpty());
+        QVERIFY(model.view().form.passwordGlowError.isEmpty());
         QVERIFY(model.beginSubmit());
     }
 
@@ -168,24 +168,24 @@ private slots:
         model.setEmail("ada@example.com");
         model.setPassword("short");
         bool everLoading = false;
-        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().loading; });
+        connect(&model, &SignInModel::viewChanged, &model, [&] { everLoading |= model.view().form.loading; });
         model.submit();
-        QVERIFY(model.view().errorText.isEmpty());
-        QCOMPARE(model.view().passwordMark, QString("Password must be at least 6 characters"));
-        QVERIFY(!model.view().loading);
+        QVERIFY(model.view().form.errorText.isEmpty());
+        QCOMPARE(model.view().form.passwordMark, QString("Password must be at least 6 characters"));
+        QVERIFY(!model.view().form.loading);
         QVERIFY(!everLoading);
     }
 
     void eyeButtonFlipsObscured()
     {
         SignInModel model;
-        QVERIFY(model.view().obscured);
+        QVERIFY(model.view().form.obscured);
         QCOMPARE(model.view().showPasswordTip, QString("Show password"));
         model.toggleObscured();
-        QVERIFY(!model.view().obscured);
+        QVERIFY(!model.view().form.obscured);
         QCOMPARE(model.view().showPasswordTip, QString("Hide password"));
         model.toggleObscured();
-        QVERIFY(model.view().obscured);
+        QVERIFY(model.view().form.obscured);
     }
 
     void backPopsOrGoesToSplash()

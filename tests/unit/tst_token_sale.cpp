@@ -79,7 +79,7 @@ private slots:
         awaitTask(model.runSetup());
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), QString("Please connect wallet first."));
-        QVERIFY(!model.view().settingUp);
+        QVERIFY(!model.view().form.settingUp);
         QCOMPARE((*m_scope)->read(transakSetupProvider), false);
         QCOMPARE(rootAppRouter()->location(), QString("/transak-setup"));
     }
@@ -90,29 +90,29 @@ private slots:
     {
         TransakSetupModel model;
         QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
-        QCOMPARE(model.view().country, QString("United States"));
+        QCOMPARE(model.view().form.country, QString("United States"));
         model.setEmail("owner@example.com");
         model.setCountry("Canada");
         model.setCountry("Narnia"); // not offered
         model.setCountry("");
-        QCOMPARE(model.view().country, QString("Canada"));
+        QCOMPARE(model.view().form.country, QString("Canada"));
         QCOMPARE(model.view().countryIndex, 2);
 
         QElapsedTimer clock;
         clock.start();
         QCoro::Task<> connecting = model.runConnect();
-        QVERIFY(model.view().connecting);
+        QVERIFY(model.view().form.connecting);
         model.connectWallet(); // ignored while connecting
         awaitTask(std::move(connecting));
         // Coarse timers may fire up to 5 % early.
         QVERIFY(clock.elapsed() >= TransakSetupModel::kConnectMs * 0.9);
-        QVERIFY(model.view().walletConnected);
-        QVERIFY(!model.view().connecting);
+        QVERIFY(model.view().form.walletConnected);
+        QVERIFY(!model.view().form.connecting);
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), QString("Wallet connected (placeholder)."));
 
         QCoro::Task<> settingUp = model.runSetup();
-        QVERIFY(model.view().settingUp);
+        QVERIFY(model.view().form.settingUp);
         model.back(); // the dialog cannot be left half-way
         model.setupTransak();
         QCOMPARE(rootAppRouter()->location(), QString("/transak-setup"));

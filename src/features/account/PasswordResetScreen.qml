@@ -18,7 +18,7 @@ FocusScope {
                                           : Look.clampedScale(screen.width, 390, 0.9, 1.1)
     // Its own property, so the focus bindings below wake only when the mode
     // changes, not on every keystroke that changes the view.
-    readonly property bool tokenMode: reset.view.tokenMode
+    readonly property bool tokenMode: reset.view.form.tokenMode
 
     // Wide layout: the copy gives way first (gap down to 40, then its own
     // width), so copy and card always fit between the side margins.
@@ -86,7 +86,7 @@ FocusScope {
                     id: glass
                     objectName: "resetCard"
                     width: card.width
-                    height: (reset.view.completed ? done.implicitHeight : form.implicitHeight) + 2 * glass.padding
+                    height: (reset.view.form.completed ? done.implicitHeight : form.implicitHeight) + 2 * glass.padding
                     radius: 28 * screen.s
                     padding: 28 * screen.s
                     tint: AppColors.alpha(AppColors.inkForm, 0.74)
@@ -97,7 +97,7 @@ FocusScope {
                     ColumnLayout {
                         id: form
                         objectName: "resetForm"
-                        visible: !reset.view.completed
+                        visible: !reset.view.form.completed
                         width: glass.width - 2 * glass.padding
                         spacing: 0
 
@@ -133,21 +133,21 @@ FocusScope {
                         // Token mode.
                         GlassTextField {
                             id: tokenField
-                            visible: reset.view.tokenMode
+                            visible: reset.view.form.tokenMode
                             Layout.fillWidth: true
                             s: screen.s
                             inputName: "tokenField"
                             label: reset.view.tokenLabel
                             iconName: "key"
                             hint: reset.view.tokenHint
-                            text: reset.view.token
+                            text: reset.view.form.token
                             focus: screen.tokenMode
                             onEdited: (value) => reset.setToken(value)
                             onAccepted: newPasswordField.takeFocus()
                         }
                         GlassTextField {
                             id: newPasswordField
-                            visible: reset.view.tokenMode
+                            visible: reset.view.form.tokenMode
                             Layout.fillWidth: true
                             Layout.topMargin: 14 * screen.s
                             s: screen.s
@@ -156,13 +156,13 @@ FocusScope {
                             iconName: "lock"
                             hint: reset.view.newPasswordHint
                             obscured: true
-                            text: reset.view.newPassword
+                            text: reset.view.form.newPassword
                             onEdited: (value) => reset.setNewPassword(value)
                             onAccepted: confirmField.takeFocus()
                         }
                         GlassTextField {
                             id: confirmField
-                            visible: reset.view.tokenMode
+                            visible: reset.view.form.tokenMode
                             Layout.fillWidth: true
                             Layout.topMargin: 14 * screen.s
                             s: screen.s
@@ -171,21 +171,21 @@ FocusScope {
                             iconName: "lock_reset"
                             hint: reset.view.confirmHint
                             obscured: true
-                            text: reset.view.confirmPassword
+                            text: reset.view.form.confirmPassword
                             onEdited: (value) => reset.setConfirmPassword(value)
                             onAccepted: reset.submit()
                         }
 
                         // E-mail mode.
                         GlassTextField {
-                            visible: !reset.view.tokenMode
+                            visible: !reset.view.form.tokenMode
                             Layout.fillWidth: true
                             s: screen.s
                             inputName: "resetEmailField"
                             label: reset.view.emailLabel
                             iconName: "mail"
                             hint: reset.view.emailHint
-                            text: reset.view.email
+                            text: reset.view.form.email
                             focus: !screen.tokenMode
                             onEdited: (value) => reset.setEmail(value)
                             onAccepted: reset.submit()
@@ -193,20 +193,20 @@ FocusScope {
 
                         PlainText {
                             objectName: "resetNotice"
-                            visible: reset.view.notice.length > 0
+                            visible: reset.view.form.notice.length > 0
                             Layout.fillWidth: true
                             Layout.topMargin: 14 * screen.s
-                            text: reset.view.notice
+                            text: reset.view.form.notice
                             color: AppColors.cyanOpacity(0.88)
                             wrapMode: Text.Wrap
                             font.pixelSize: 13.5 * screen.s
                         }
                         PlainText {
                             objectName: "resetError"
-                            visible: reset.view.error.length > 0
+                            visible: reset.view.form.error.length > 0
                             Layout.fillWidth: true
                             Layout.topMargin: 14 * screen.s
-                            text: reset.view.error
+                            text: reset.view.form.error
                             color: AppColors.fieldError
                             wrapMode: Text.Wrap
                             font.pixelSize: 13.5 * screen.s
@@ -236,7 +236,7 @@ FocusScope {
                     ColumnLayout {
                         id: done
                         objectName: "resetComplete"
-                        visible: reset.view.completed
+                        visible: reset.view.form.completed
                         width: glass.width - 2 * glass.padding
                         spacing: 0
                         onVisibleChanged: if (done.visible) completeBack.forceActiveFocus()

@@ -345,11 +345,11 @@ FocusScope {
                 inputName: "emailField"
                 focus: true
                 label: fields.form.view.emailLabel
-                text: fields.form.view.email
+                text: fields.form.view.form.email
                 hint: fields.form.view.emailHint
                 iconName: "mail"
-                mark: fields.form.view.emailMark
-                errorText: fields.form.view.emailGlowError
+                mark: fields.form.view.form.emailMark
+                errorText: fields.form.view.form.emailGlowError
                 onEdited: (value) => fields.form.setEmail(value)
                 onAccepted: passwordField.takeFocus()
             }
@@ -360,14 +360,14 @@ FocusScope {
                 s: fields.s
                 inputName: "passwordField"
                 label: fields.form.view.passwordLabel
-                text: fields.form.view.password
+                text: fields.form.view.form.password
                 hint: fields.wide ? fields.form.view.widePasswordHint : fields.form.view.passwordHint
                 iconName: "lock"
-                obscured: fields.form.view.obscured
+                obscured: fields.form.view.form.obscured
                 showEye: true
                 eyeTip: fields.form.view.showPasswordTip
-                mark: fields.form.view.passwordMark
-                errorText: fields.form.view.passwordGlowError
+                mark: fields.form.view.form.passwordMark
+                errorText: fields.form.view.form.passwordGlowError
                 onEdited: (value) => fields.form.setPassword(value)
                 onAccepted: fields.form.submit()
                 onEyeToggled: fields.form.toggleObscured()
@@ -383,10 +383,10 @@ FocusScope {
             }
             PlainText {
                 objectName: "signInError"
-                visible: fields.form.view.errorText.length > 0
+                visible: fields.form.view.form.errorText.length > 0
                 Layout.fillWidth: true
                 Layout.topMargin: 6 * fields.s
-                text: fields.form.view.errorText
+                text: fields.form.view.form.errorText
                 color: AppColors.fieldError
                 wrapMode: Text.Wrap
                 font.pixelSize: 13.5 * fields.s

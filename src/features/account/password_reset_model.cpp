@@ -98,15 +98,20 @@ QCoro::Task<> PasswordResetModel::send(QString problem, Request request, Succeed
     });
 }
 
-QCoro::Task<> PasswordResetModel::requestEmail()
+QString PasswordResetModel::beginRequest()
 {
-    if (m_form.busy)
-        co_return;
     change([](ResetForm &form) {
         form.error.clear();
         form.notice.clear();
     });
-    QString problem = password_reset::ensureAppKey(read(appEnvProvider).appKey);
+    return password_reset::ensureAppKey(read(appEnvProvider).appKey);
+}
+
+QCoro::Task<> PasswordResetModel::requestEmail()
+{
+    if (m_form.busy)
+        co_return;
+    QString problem = beginRequest();
     if (problem.isEmpty())
         problem = password_reset::validateEmail(m_form.email);
     const QString email = m_form.email.trimmed();
@@ -126,11 +131,7 @@ QCoro::Task<> PasswordResetModel::resetPassword()
 {
     if (m_form.busy)
         co_return;
-    change([](ResetForm &form) {
-        form.error.clear();
-        form.notice.clear();
-    });
-    QString problem = password_reset::ensureAppKey(read(appEnvProvider).appKey);
+    QString problem = beginRequest();
     if (problem.isEmpty())
         problem = password_reset::validateReset(m_form.token, m_form.newPassword, m_form.confirmPassword);
     const QString token = m_form.token.trimmed();

@@ -63,6 +63,8 @@ signals:
 private:
     // Applies one change of the card and announces the view if it changed.
     template<class F> void change(F edit);
+    // Clears what the last request said; the app-key problem, if any.
+    QString beginRequest();
     void rebuild();
     void publish(password_reset::ResetView next);
     // The failure's message, or the success's state, once a request ended.

@@ -80,15 +80,7 @@ QString completeMessage(const QString &notice)
 ResetView buildView(const ResetForm &form)
 {
     ResetView view;
-    view.email = form.email;
-    view.token = form.token;
-    view.newPassword = form.newPassword;
-    view.confirmPassword = form.confirmPassword;
-    view.tokenMode = form.tokenMode;
-    view.busy = form.busy;
-    view.notice = form.notice;
-    view.error = form.error;
-    view.completed = form.completed;
+    view.form = form;
     view.title = form.tokenMode ? QStringLiteral("Set new password") : QStringLiteral("Forgot password?");
     view.subtitle = form.tokenMode ? QStringLiteral("Paste the token from your email, then choose a new password.")
                                    : QStringLiteral("Enter your email and we will send a secure reset link.");

@@ -33,6 +33,19 @@ QString completeMessage(const QString &notice);
 // The card's state: what is typed, the mode and the outcome so far.
 struct ResetForm
 {
+    Q_GADGET
+    QML_VALUE_TYPE(resetForm)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString token MEMBER token)
+    Q_PROPERTY(QString newPassword MEMBER newPassword)
+    Q_PROPERTY(QString confirmPassword MEMBER confirmPassword)
+    Q_PROPERTY(bool tokenMode MEMBER tokenMode)
+    Q_PROPERTY(bool busy MEMBER busy)
+    Q_PROPERTY(QString notice MEMBER notice)
+    Q_PROPERTY(QString error MEMBER error)
+    Q_PROPERTY(bool completed MEMBER completed)
+
+public:
     QString email;
     QString token;
     QString newPassword;
@@ -51,15 +64,7 @@ struct ResetView
 {
     Q_GADGET
     QML_VALUE_TYPE(resetView)
-    Q_PROPERTY(QString email MEMBER email)
-    Q_PROPERTY(QString token MEMBER token)
-    Q_PROPERTY(QString newPassword MEMBER newPassword)
-    Q_PROPERTY(QString confirmPassword MEMBER confirmPassword)
-    Q_PROPERTY(bool tokenMode MEMBER tokenMode)
-    Q_PROPERTY(bool busy MEMBER busy)
-    Q_PROPERTY(QString notice MEMBER notice)
-    Q_PROPERTY(QString error MEMBER error)
-    Q_PROPERTY(bool completed MEMBER completed)
+    Q_PROPERTY(password_reset::ResetForm form MEMBER form)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString subtitle MEMBER subtitle)
     Q_PROPERTY(QString buttonLabel MEMBER buttonLabel)
@@ -79,15 +84,7 @@ struct ResetView
     Q_PROPERTY(QString backToSignInLabel MEMBER backToSignInLabel)
 
 public:
-    QString email;
-    QString token;
-    QString newPassword;
-    QString confirmPassword;
-    bool tokenMode = false;
-    bool busy = false;
-    QString notice;
-    QString error;
-    bool completed = false;
+    ResetForm form; // what is typed, as typed
 
     QString title;
     QString subtitle;

@@ -73,16 +73,7 @@ QVariantList SignInView::introChips()
 SignInView buildView(const SignInForm &form)
 {
     SignInView view;
-    view.email = form.email;
-    view.password = form.password;
-    view.submitted = form.submitted;
-    view.obscured = form.obscured;
-    view.loading = form.loading;
-    view.errorText = form.errorText;
-    view.emailMark = form.emailMark;
-    view.passwordMark = form.passwordMark;
-    view.emailGlowError = form.emailGlowError;
-    view.passwordGlowError = form.passwordGlowError;
+    view.form = form;
     view.buttonLabel = form.loading ? busyLabel(false) : QStringLiteral("Sign In");
     view.wideButtonLabel = form.loading ? busyLabel(true) : QStringLiteral("Sign In");
     view.showPasswordTip = form.obscured ? QStringLiteral("Show password") : QStringLiteral("Hide password");

@@ -30,6 +30,20 @@ QString busyLabel(bool wide);
 // What the user has typed and what the form has said about it.
 struct SignInForm
 {
+    Q_GADGET
+    QML_VALUE_TYPE(signInForm)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString password MEMBER password)
+    Q_PROPERTY(bool submitted MEMBER submitted)
+    Q_PROPERTY(bool obscured MEMBER obscured)
+    Q_PROPERTY(bool loading MEMBER loading)
+    Q_PROPERTY(QString errorText MEMBER errorText)
+    Q_PROPERTY(QString emailMark MEMBER emailMark)
+    Q_PROPERTY(QString passwordMark MEMBER passwordMark)
+    Q_PROPERTY(QString emailGlowError MEMBER emailGlowError)
+    Q_PROPERTY(QString passwordGlowError MEMBER passwordGlowError)
+
+public:
     QString email;
     QString password;
     bool submitted = false;
@@ -51,16 +65,7 @@ struct SignInView
 {
     Q_GADGET
     QML_VALUE_TYPE(signInView)
-    Q_PROPERTY(QString email MEMBER email)
-    Q_PROPERTY(QString password MEMBER password)
-    Q_PROPERTY(bool submitted MEMBER submitted)
-    Q_PROPERTY(bool obscured MEMBER obscured)
-    Q_PROPERTY(bool loading MEMBER loading)
-    Q_PROPERTY(QString errorText MEMBER errorText)
-    Q_PROPERTY(QString emailMark MEMBER emailMark)
-    Q_PROPERTY(QString passwordMark MEMBER passwordMark)
-    Q_PROPERTY(QString emailGlowError MEMBER emailGlowError)
-    Q_PROPERTY(QString passwordGlowError MEMBER passwordGlowError)
+    Q_PROPERTY(sign_in::SignInForm form MEMBER form)
     Q_PROPERTY(QString buttonLabel MEMBER buttonLabel)
     Q_PROPERTY(QString wideButtonLabel MEMBER wideButtonLabel)
     Q_PROPERTY(QString passwordHint MEMBER passwordHint)
@@ -81,16 +86,7 @@ struct SignInView
     Q_PROPERTY(QString footnote MEMBER footnote)
 
 public:
-    QString email;
-    QString password;
-    bool submitted = false;
-    bool obscured = true;
-    bool loading = false;
-    QString errorText;
-    QString emailMark;
-    QString passwordMark;
-    QString emailGlowError;
-    QString passwordGlowError;
+    SignInForm form; // what is typed, as typed
 
     // The sign-in button of the narrow and of the wide layout.
     QString buttonLabel;

@@ -78,32 +78,22 @@ void ControlModel::setAuto(bool on)
 QCoro::Task<> ControlModel::submitAuto(bool on)
 {
     // A refused toggle needs no redraw: the switch goes back to the view's mode by itself.
-    if (m_inputs.busy || on == m_view.autoOn)
+    if (m_inputs.busy || on == m_view.autoOn || !hubChosen())
         co_return;
-    if (m_hub.isEmpty()) {
-        toast(QStringLiteral("No device selected"));
-        co_return;
-    }
-    QPointer<ControlModel> self(this);
     const std::optional<bool> before = m_inputs.userAuto;
-    const QJsonObject request = control::autoRequest(on, QDateTime::currentDateTime());
     m_inputs.userAuto = on;
-    m_inputs.busy = true;
-    m_inputs.command = control::Command::None;
-    rebuild();
-    const QString failure = co_await sendControl(request);
-    if (!self)
+    const QJsonObject request = control::autoRequest(on, QDateTime::currentDateTime());
+    const std::optional<QString> failure = co_await send(request);
+    if (!failure)
         co_return;
-    m_inputs.busy = false;
-    if (failure.isEmpty()) {
-        trackCommand(request);
+    if (failure->isEmpty()) {
         rebuild();
         emit thumbsUp(on ? QStringLiteral("Auto started") : QStringLiteral("Auto stopped"));
     } else {
         // The hub is still in the mode it was in.
         m_inputs.userAuto = before;
         rebuild();
-        toast(QStringLiteral("Auto update failed: ") + failure);
+        toast(QStringLiteral("Auto update failed: ") + *failure);
     }
 }
 
@@ -135,27 +125,38 @@ void ControlModel::confirm()
 
 QCoro::Task<> ControlModel::submitManualConfirm()
 {
-    if (m_inputs.busy || !m_view.confirmEnabled)
+    if (m_inputs.busy || !m_view.confirmEnabled || !hubChosen())
         co_return;
-    if (m_hub.isEmpty()) {
-        toast(QStringLiteral("No device selected"));
-        co_return;
-    }
-    QPointer<ControlModel> self(this);
     const QJsonObject request =
         control::manualRequest(m_inputs.plan, m_inputs.powerFrac, QDateTime::currentDateTime());
+    const std::optional<QString> failure = co_await send(request);
+    if (!failure)
+        co_return;
+    rebuild();
+    if (failure->isEmpty())
+        emit thumbsUp(QStringLiteral("Queued"));
+    else
+        toast(QStringLiteral("Control failed: ") + *failure);
+}
+
+bool ControlModel::hubChosen() const
+{
+    if (m_hub.isEmpty())
+        toast(QStringLiteral("No device selected"));
+    return !m_hub.isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> ControlModel::send(QJsonObject request)
+{
+    QPointer<ControlModel> self(this);
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();
     const QString failure = co_await sendControl(request);
     if (!self)
-        co_return;
+        co_return std::nullopt;
     m_inputs.busy = false;
     if (failure.isEmpty())
         trackCommand(request);
-    rebuild();
-    if (failure.isEmpty())
-        emit thumbsUp(QStringLiteral("Queued"));
-    else
-        toast(QStringLiteral("Control failed: ") + failure);
+    co_return failure;
 }

@@ -52,6 +52,11 @@ private:
     // A sent command is applied once a newer summary shows it, and not
     // applied when its wait ran out.
     void settleCommand();
+    // Says so when no hub is selected.
+    bool hubChosen() const;
+    // Sends with the page busy and tracks what went through: the failure as
+    // shown, empty on success; none when the page closed meanwhile.
+    QCoro::Task<std::optional<QString>> send(QJsonObject request);
     // After a success: watch the summaries for the change.
     void trackCommand(const QJsonObject &sent);
 

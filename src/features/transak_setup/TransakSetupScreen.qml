@@ -76,7 +76,7 @@ Item {
                 objectName: "connectWallet"
                 width: page.width
                 implicitHeight: 52 * screen.s
-                enabled: !setup.view.connecting
+                enabled: !setup.view.form.connecting
                 hoverEnabled: true
                 focusPolicy: Qt.StrongFocus
                 Keys.onReturnPressed: connectRow.clicked()
@@ -112,8 +112,8 @@ Item {
                         anchors.rightMargin: 8 * screen.s
                         anchors.verticalCenter: parent.verticalCenter
                         s: screen.s * 0.65
-                        visible: setup.view.connecting
-                        running: setup.view.connecting
+                        visible: setup.view.form.connecting
+                        running: setup.view.form.connecting
                     }
                     Icon {
                         id: connectedMark
@@ -121,7 +121,7 @@ Item {
                         anchors.right: chevron.left
                         anchors.rightMargin: 8 * screen.s
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: setup.view.walletConnected
+                        visible: setup.view.form.walletConnected
                         name: "check_circle"
                         size: 20 * screen.s
                         color: AppColors.alpha(AppColors.success, 0.85)
@@ -145,7 +145,7 @@ Item {
                 label: setup.view.emailLabel
                 hint: setup.view.emailHint
                 iconName: "mail"
-                text: setup.view.email
+                text: setup.view.form.email
                 onEdited: (value) => setup.setEmail(value)
             }
 
@@ -208,12 +208,12 @@ Item {
         scale_: screen.s
         dismissible: false
         width: 140 * screen.s
-        visible: setup.view.settingUp && screen.visible
+        visible: setup.view.form.settingUp && screen.visible
         Spinner {
             objectName: "setupSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
             s: screen.s
-            running: setup.view.settingUp
+            running: setup.view.form.settingUp
         }
     }
 }

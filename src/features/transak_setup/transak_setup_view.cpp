@@ -12,13 +12,9 @@ const QStringList &countries()
 TransakSetupView buildView(const SetupState &state)
 {
     TransakSetupView view;
-    view.email = state.email;
-    view.country = state.country;
+    view.form = state;
     view.countryIndex = int(countries().indexOf(state.country));
     view.countries = countries();
-    view.connecting = state.connecting;
-    view.walletConnected = state.walletConnected;
-    view.settingUp = state.settingUp;
     return view;
 }
 

@@ -10,6 +10,15 @@ namespace transak_setup {
 // What the setup page holds while it is open; nothing of it is kept or sent.
 struct SetupState
 {
+    Q_GADGET
+    QML_VALUE_TYPE(transakSetupState)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(QString country MEMBER country)
+    Q_PROPERTY(bool connecting MEMBER connecting)
+    Q_PROPERTY(bool walletConnected MEMBER walletConnected)
+    Q_PROPERTY(bool settingUp MEMBER settingUp)
+
+public:
     QString email;
     QString country = QStringLiteral("United States");
     bool connecting = false;
@@ -27,13 +36,9 @@ struct TransakSetupView
 {
     Q_GADGET
     QML_VALUE_TYPE(transakSetupView)
-    Q_PROPERTY(QString email MEMBER email)
-    Q_PROPERTY(QString country MEMBER country)
+    Q_PROPERTY(transak_setup::SetupState form MEMBER form)
     Q_PROPERTY(int countryIndex MEMBER countryIndex)
     Q_PROPERTY(QStringList countries MEMBER countries)
-    Q_PROPERTY(bool connecting MEMBER connecting)
-    Q_PROPERTY(bool walletConnected MEMBER walletConnected)
-    Q_PROPERTY(bool settingUp MEMBER settingUp)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString heading MEMBER heading)
     Q_PROPERTY(QString intro MEMBER intro)
@@ -46,13 +51,9 @@ struct TransakSetupView
     Q_PROPERTY(QString terms MEMBER terms)
 
 public:
-    QString email;
-    QString country;
+    SetupState form; // what is typed and chosen, as it stands
     int countryIndex = 0;
     QStringList countries;
-    bool connecting = false;
-    bool walletConnected = false;
-    bool settingUp = false;
 
     // Fixed wording.
     QString title = QStringLiteral("Setup Transak Account");
