@@ -116,23 +116,8 @@ private:
 };
 
 template<class C>
-class AsyncControllerDefinition final : public DefinitionBase
-{
-public:
-    AsyncControllerDefinition(CellOptions options, typename AsyncControllerNode<C>::Factory make)
-        : DefinitionBase(options), m_make(std::move(make))
-    {
-    }
-
-    std::unique_ptr<NodeBase> createNode(Scope &scope,
-                                         std::shared_ptr<const DefinitionBase> identity) const override
-    {
-        return std::make_unique<AsyncControllerNode<C>>(scope, std::move(identity), m_make);
-    }
-
-private:
-    typename AsyncControllerNode<C>::Factory m_make;
-};
+using AsyncControllerDefinition =
+    NodeDefinition<AsyncControllerNode<C>, typename AsyncControllerNode<C>::Factory>;
 
 } // namespace cell_detail
 

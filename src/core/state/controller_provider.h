@@ -82,23 +82,7 @@ private:
 };
 
 template<class C>
-class ControllerDefinition final : public DefinitionBase
-{
-public:
-    ControllerDefinition(CellOptions options, typename ControllerNode<C>::Factory make)
-        : DefinitionBase(options), m_make(std::move(make))
-    {
-    }
-
-    std::unique_ptr<NodeBase> createNode(Scope &scope,
-                                         std::shared_ptr<const DefinitionBase> identity) const override
-    {
-        return std::make_unique<ControllerNode<C>>(scope, std::move(identity), m_make);
-    }
-
-private:
-    typename ControllerNode<C>::Factory m_make;
-};
+using ControllerDefinition = NodeDefinition<ControllerNode<C>, typename ControllerNode<C>::Factory>;
 
 } // namespace cell_detail
 

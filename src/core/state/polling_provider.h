@@ -90,32 +90,16 @@ private:
 };
 
 template<class T>
-class PollingDefinition final : public DefinitionBase
-{
-public:
-    PollingDefinition(CellOptions options, typename PollingNode<T>::Loop loop)
-        : DefinitionBase(options), m_loop(std::make_shared<const Loop>(std::move(loop)))
-    {
-    }
-
-    std::unique_ptr<NodeBase> createNode(Scope &scope,
-                                         std::shared_ptr<const DefinitionBase> identity) const override
-    {
-        return std::make_unique<PollingNode<T>>(scope, std::move(identity), m_loop);
-    }
-
-private:
-    using Loop = typename PollingNode<T>::Loop;
-    std::shared_ptr<const Loop> m_loop;
-};
+using PollingDefinition = NodeDefinition<PollingNode<T>, std::shared_ptr<const typename PollingNode<T>::Loop>>;
 
 } // namespace cell_detail
 
 template<class T, class F>
 PollingProvider<T> pollingProvider(F loop, CellOptions options = {})
 {
-    return PollingProvider<T>(std::make_shared<cell_detail::PollingDefinition<T>>(
-        options, typename cell_detail::PollingNode<T>::Loop(std::move(loop))));
+    using Loop = typename cell_detail::PollingNode<T>::Loop;
+    return PollingProvider<T>(
+        std::make_shared<cell_detail::PollingDefinition<T>>(options, std::make_shared<const Loop>(std::move(loop))));
 }
 
 #include "core/state/scope.h"

@@ -62,23 +62,7 @@ private:
 };
 
 template<class T>
-class ComputedDefinition final : public DefinitionBase
-{
-public:
-    ComputedDefinition(CellOptions options, std::function<T(Ref &)> compute)
-        : DefinitionBase(options), m_compute(std::move(compute))
-    {
-    }
-
-    std::unique_ptr<NodeBase> createNode(Scope &scope,
-                                         std::shared_ptr<const DefinitionBase> identity) const override
-    {
-        return std::make_unique<ComputedNode<T>>(scope, std::move(identity), m_compute);
-    }
-
-private:
-    std::function<T(Ref &)> m_compute;
-};
+using ComputedDefinition = NodeDefinition<ComputedNode<T>, std::function<T(Ref &)>>;
 
 template<class T, class F>
 using ResultOr = std::conditional_t<std::is_void_v<T>,

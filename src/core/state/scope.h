@@ -21,14 +21,9 @@ template<class C> class AsyncControllerProvider;
 template<class T> class PollingProvider;
 template<class T> class Emitter;
 namespace cell_detail {
-template<class T> class ComputedDefinition;
-template<class T> class SettableDefinition;
 template<class T> class SettableNode;
-template<class C> class ControllerDefinition;
 template<class C> class ControllerNode;
-template<class C> class AsyncControllerDefinition;
 template<class C> class AsyncControllerNode;
-template<class T> class PollingDefinition;
 } // namespace cell_detail
 
 // The home of every cell's state. A cell is created on first use (read,
@@ -162,57 +157,6 @@ private:
 // ---- Scope templates ----
 
 template<class T>
-void Scope::overrideWith(const Provider<T> &cell, std::type_identity_t<T> value)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::SettableDefinition<T>>(
-                    cell.definition()->options(),
-                    [value = T(std::move(value))](Ref &) { return value; }));
-}
-
-template<class T, class F>
-void Scope::overrideWithFactory(const Provider<T> &cell, F compute)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::ComputedDefinition<T>>(
-                    cell.definition()->options(), std::function<T(Ref &)>(std::move(compute))));
-}
-
-template<class T, class F>
-void Scope::overrideWithFactory(const SettableProvider<T> &cell, F initial)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::SettableDefinition<T>>(
-                    cell.definition()->options(), std::function<T(Ref &)>(std::move(initial))));
-}
-
-template<class C, class F>
-void Scope::overrideWithFactory(const ControllerProvider<C> &cell, F make)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::ControllerDefinition<C>>(
-                    cell.definition()->options(),
-                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
-}
-
-template<class C, class F>
-void Scope::overrideWithFactory(const AsyncControllerProvider<C> &cell, F make)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
-                    cell.definition()->options(),
-                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
-}
-
-template<class T, class F>
-void Scope::overrideWithFactory(const PollingProvider<T> &cell, F loop)
-{
-    setOverride(cell.definition(),
-                std::make_shared<cell_detail::PollingDefinition<T>>(cell.definition()->options(),
-                                                                    std::move(loop)));
-}
-
-template<class T>
 T Scope::read(const Provider<T> &cell)
 {
     Batch batch(*this);
@@ -329,3 +273,56 @@ void Ref::invalidate(const Provider<T> &cell) const
 #include "core/state/polling_provider.h"
 #include "core/state/provider.h"
 #include "core/state/settable_provider.h"
+
+// Overrides name each kind's definition, so they follow the kinds.
+template<class T>
+void Scope::overrideWith(const Provider<T> &cell, std::type_identity_t<T> value)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::SettableDefinition<T>>(
+                    cell.definition()->options(),
+                    [value = T(std::move(value))](Ref &) { return value; }));
+}
+
+template<class T, class F>
+void Scope::overrideWithFactory(const Provider<T> &cell, F compute)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::ComputedDefinition<T>>(
+                    cell.definition()->options(), std::function<T(Ref &)>(std::move(compute))));
+}
+
+template<class T, class F>
+void Scope::overrideWithFactory(const SettableProvider<T> &cell, F initial)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::SettableDefinition<T>>(
+                    cell.definition()->options(), std::function<T(Ref &)>(std::move(initial))));
+}
+
+template<class C, class F>
+void Scope::overrideWithFactory(const ControllerProvider<C> &cell, F make)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::ControllerDefinition<C>>(
+                    cell.definition()->options(),
+                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+}
+
+template<class C, class F>
+void Scope::overrideWithFactory(const AsyncControllerProvider<C> &cell, F make)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
+                    cell.definition()->options(),
+                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+}
+
+template<class T, class F>
+void Scope::overrideWithFactory(const PollingProvider<T> &cell, F loop)
+{
+    setOverride(cell.definition(),
+                std::make_shared<cell_detail::PollingDefinition<T>>(
+                    cell.definition()->options(),
+                    std::make_shared<const typename cell_detail::PollingNode<T>::Loop>(std::move(loop))));
+}

@@ -41,23 +41,7 @@ private:
 };
 
 template<class T>
-class SettableDefinition final : public DefinitionBase
-{
-public:
-    SettableDefinition(CellOptions options, std::function<T(Ref &)> initial)
-        : DefinitionBase(options), m_initial(std::move(initial))
-    {
-    }
-
-    std::unique_ptr<NodeBase> createNode(Scope &scope,
-                                         std::shared_ptr<const DefinitionBase> identity) const override
-    {
-        return std::make_unique<SettableNode<T>>(scope, std::move(identity), m_initial);
-    }
-
-private:
-    std::function<T(Ref &)> m_initial;
-};
+using SettableDefinition = NodeDefinition<SettableNode<T>, std::function<T(Ref &)>>;
 
 } // namespace cell_detail
 

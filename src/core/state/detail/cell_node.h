@@ -71,6 +71,24 @@ private:
     CellOptions m_options;
 };
 
+// Every kind of cell is defined the same way: its node type and what each
+// node is made from (a factory, a compute function, a polling loop).
+template<class Node, class Recipe>
+class NodeDefinition final : public DefinitionBase
+{
+public:
+    NodeDefinition(CellOptions options, Recipe recipe) : DefinitionBase(options), m_recipe(std::move(recipe)) { }
+
+    std::unique_ptr<NodeBase> createNode(Scope &scope,
+                                         std::shared_ptr<const DefinitionBase> identity) const override
+    {
+        return std::make_unique<Node>(scope, std::move(identity), m_recipe);
+    }
+
+private:
+    Recipe m_recipe;
+};
+
 class NodeBase
 {
 public:
