@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     home::estimateKwhTodayFromTrace(summary.traces, now);
-    for (const QString &series : energy::seriesKeys()) {
-        const QList<energy::TraceLine> lines = energy::traceLines(summary.traces, series, now);
-        energy::areaWattHours(lines);
-        energy::hasTrace(lines);
-        const double yMax = energy::niceMax(lines);
-        const QList<QPolygonF> plotted = energy::plot(lines, QSizeF(640, 240), now, yMax);
-        energy::area(plotted, 240);
-        energy::nearestSample(lines, energy::timeAtX(320, 640, now), 900);
+    for (const QString &series : energy_chart::seriesKeys()) {
+        const QList<energy_chart::TraceLine> lines = energy_chart::traceLines(summary.traces, series, now);
+        energy_chart::areaWattHours(lines);
+        energy_chart::hasTrace(lines);
+        const double yMax = energy_chart::niceMax(lines);
+        const QList<QPolygonF> plotted = energy_chart::plot(lines, QSizeF(640, 240), now, yMax);
+        energy_chart::area(plotted, 240);
+        energy_chart::nearestSample(lines, energy_chart::timeAtX(320, 640, now), 900);
     }
-    energy::tracesCsv(summary.traces, now);
+    energy_chart::tracesCsv(summary.traces, now);
     return 0;
 }

@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr AutonomyLevel kAllLevels[] = {AutonomyLevel::advisoryOnly,
-                                        AutonomyLevel::confirmBeforeAction,
-                                        AutonomyLevel::fullyAutonomous};
+constexpr AutonomyLevel kAllLevels[] = {AutonomyLevel::AdvisoryOnly,
+                                        AutonomyLevel::ConfirmBeforeAction,
+                                        AutonomyLevel::FullyAutonomous};
 
 } // namespace
 
 QString autonomyLevelName(AutonomyLevel level)
 {
     switch (level) {
-    case AutonomyLevel::advisoryOnly:
+    case AutonomyLevel::AdvisoryOnly:
         return QStringLiteral("advisoryOnly");
-    case AutonomyLevel::confirmBeforeAction:
+    case AutonomyLevel::ConfirmBeforeAction:
         return QStringLiteral("confirmBeforeAction");
-    case AutonomyLevel::fullyAutonomous:
+    case AutonomyLevel::FullyAutonomous:
         return QStringLiteral("fullyAutonomous");
     }
     return {};
@@ -36,56 +36,43 @@ std::optional<AutonomyLevel> autonomyLevelFromName(const std::optional<QString> 
     return std::nullopt;
 }
 
-SettingsState SettingsState::copyWith(std::optional<int> pollingSeconds,
-                                      std::optional<bool> offlineMode,
-                                      std::optional<bool> aiEnabled,
-                                      std::optional<AutonomyLevel> autonomyLevel,
-                                      std::optional<bool> advancedMode) const
-{
-    SettingsState next = *this;
-    next.pollingSeconds = pollingSeconds.value_or(this->pollingSeconds);
-    next.offlineMode = offlineMode.value_or(this->offlineMode);
-    next.aiEnabled = aiEnabled.value_or(this->aiEnabled);
-    next.autonomyLevel = autonomyLevel.value_or(this->autonomyLevel);
-    next.advancedMode = advancedMode.value_or(this->advancedMode);
-    return next;
-}
-
 SettingsController::SettingsController() : Controller<SettingsState>(SettingsState{})
 {
     restore(); // not awaited: the defaults show until it completes
 }
 
+template<class Edit>
+void SettingsController::change(Edit edit)
+{
+    SettingsState next = state();
+    edit(next);
+    setState(std::move(next));
+    persist(); // not awaited
+}
+
 void SettingsController::setAutonomyLevel(AutonomyLevel level)
 {
-    change(state().copyWith(std::nullopt, std::nullopt, std::nullopt, level));
+    change([level](SettingsState &s) { s.autonomyLevel = level; });
 }
 
 void SettingsController::setAiEnabled(bool enabled)
 {
-    change(state().copyWith(std::nullopt, std::nullopt, enabled));
+    change([enabled](SettingsState &s) { s.aiEnabled = enabled; });
 }
 
 void SettingsController::setOfflineMode(bool offline)
 {
-    change(state().copyWith(std::nullopt, offline));
+    change([offline](SettingsState &s) { s.offlineMode = offline; });
 }
 
 void SettingsController::setPollingSeconds(int seconds)
 {
-    change(state().copyWith(seconds));
+    change([seconds](SettingsState &s) { s.pollingSeconds = seconds; });
 }
 
 void SettingsController::toggleAdvancedMode()
 {
-    change(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                            !state().advancedMode));
-}
-
-void SettingsController::change(SettingsState next)
-{
-    setState(std::move(next));
-    persist(); // not awaited
+    change([](SettingsState &s) { s.advancedMode = !s.advancedMode; });
 }
 
 QCoro::Task<void> SettingsController::restore()
@@ -102,7 +89,14 @@ QCoro::Task<void> SettingsController::restore()
         const std::optional<bool> offlineMode = store->getBool(QString::fromLatin1(kOfflineModeKey));
         const std::optional<bool> aiEnabled = store->getBool(QString::fromLatin1(kAiEnabledKey));
         const std::optional<bool> advancedMode = store->getBool(QString::fromLatin1(kAdvancedModeKey));
-        setState(state().copyWith(pollingSeconds, offlineMode, aiEnabled, level, advancedMode));
+        // What the store lacks keeps its present value.
+        SettingsState next = state();
+        next.pollingSeconds = pollingSeconds.value_or(next.pollingSeconds);
+        next.offlineMode = offlineMode.value_or(next.offlineMode);
+        next.aiEnabled = aiEnabled.value_or(next.aiEnabled);
+        next.autonomyLevel = level.value_or(next.autonomyLevel);
+        next.advancedMode = advancedMode.value_or(next.advancedMode);
+        setState(std::move(next));
     } catch (...) {
         // Not reported: the present values stay.
     }

@@ -7,9 +7,9 @@
 #include "core/state/cells.h"
 
 // How far the AI may act on its own; the order is the index.
-enum class AutonomyLevel { advisoryOnly, confirmBeforeAction, fullyAutonomous };
+enum class AutonomyLevel { AdvisoryOnly, ConfirmBeforeAction, FullyAutonomous };
 
-// The stored form: the value's name exactly as written above.
+// The stored form: "advisoryOnly", "confirmBeforeAction", "fullyAutonomous".
 QString autonomyLevelName(AutonomyLevel level);
 // The first level whose name equals `name` (case-sensitive); none for an
 // absent, empty or unknown name.
@@ -22,15 +22,9 @@ struct SettingsState
     int pollingSeconds = 3;
     bool offlineMode = false;
     bool aiEnabled = true;
-    AutonomyLevel autonomyLevel = AutonomyLevel::confirmBeforeAction;
+    AutonomyLevel autonomyLevel = AutonomyLevel::ConfirmBeforeAction;
     bool advancedMode = false;
 
-    // An absent argument keeps the present value.
-    SettingsState copyWith(std::optional<int> pollingSeconds = std::nullopt,
-                           std::optional<bool> offlineMode = std::nullopt,
-                           std::optional<bool> aiEnabled = std::nullopt,
-                           std::optional<AutonomyLevel> autonomyLevel = std::nullopt,
-                           std::optional<bool> advancedMode = std::nullopt) const;
 
     friend bool operator==(const SettingsState &, const SettingsState &) = default;
 };
@@ -59,7 +53,8 @@ public:
     static constexpr auto kAdvancedModeKey = "kv_desktop_advanced_mode";
 
 private:
-    void change(SettingsState next);
+    // One named edit of the present state, shown at once and then stored.
+    template<class Edit> void change(Edit edit);
     QCoro::Task<void> restore();
     QCoro::Task<void> persist();
 };

@@ -20,11 +20,10 @@ ToolButton {
     ToolTip.visible: back.hovered
     ToolTip.text: back.tip
     contentItem: Icon { name: back.iconName; size: back.iconSize }
-    background: Rectangle {
+    background: HoverFocusBackground {
         radius: width / 2
-        color: back.hovered ? AppColors.glass : "transparent"
-        border.width: back.activeFocus ? 1.5 : 0
-        border.color: AppColors.cyanOpacity(0.6)
+        hovered: back.hovered
+        focused: back.activeFocus
     }
 
     Shortcut {

@@ -12,6 +12,8 @@ GlassCard {
     property bool expanded: false
     property string headerObjectName
     default property alias items: inner.data
+    // The width of the content: children bind theirs to it.
+    readonly property real contentWidth: inner.width
     signal toggle()
 
     radius: 18 * card.s
@@ -28,11 +30,10 @@ GlassCard {
         Keys.onReturnPressed: card.toggle()
         Keys.onEnterPressed: card.toggle()
         onClicked: card.toggle()
-        background: Rectangle {
+        background: HoverFocusBackground {
             radius: 10 * card.s
-            color: header.hovered ? AppColors.glass : "transparent"
-            border.width: header.activeFocus ? 1.5 : 0
-            border.color: AppColors.cyanOpacity(0.6)
+            hovered: header.hovered
+            focused: header.activeFocus
         }
         Item {
             id: headerRow

@@ -13,15 +13,15 @@ ModalDialog {
         text: note.message
         color: AppColors.textSoft
         wrapMode: Text.Wrap
-        font.pixelSize: 14.5 * note.scale_
+        font.pixelSize: 14.5 * note.s
         lineHeight: 1.2
     }
     LinkButton {
         id: ok
         objectName: "dialogOk"
         x: parent.width - ok.width
-        s: note.scale_
-        fontSize: 15 * note.scale_
+        s: note.s
+        fontSize: 15 * note.s
         text: note.okLabel
         onClicked: note.close()
     }

@@ -8,7 +8,7 @@ import Kelvora
 Popup {
     id: dialog
     property string title
-    property real scale_: 1
+    property real s: Look.scale
     property bool dismissible: true
     // Panel colour and how far the window behind is darkened. A glass dialog
     // asks for less of both, but the page's text must never show through the
@@ -23,8 +23,8 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
-    width: Math.min(420 * scale_, (parent ? parent.width : 420) - 48)
-    padding: 22 * scale_
+    width: Math.min(420 * s, (parent ? parent.width : 420) - 48)
+    padding: 22 * s
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
 
     Overlay.modal: Rectangle {
@@ -33,14 +33,14 @@ Popup {
     }
     background: Rectangle {
         objectName: "dialogPanel"
-        radius: 20 * dialog.scale_
+        radius: 20 * dialog.s
         color: AppColors.alpha(dialog.tint, 1)
         border.color: AppColors.cyanOpacity(0.35)
     }
     // The popup sizes itself to its one child.
     Column {
         width: dialog.availableWidth
-        spacing: 14 * dialog.scale_
+        spacing: 14 * dialog.s
         PlainText {
             objectName: "dialogTitle"
             visible: dialog.title.length > 0
@@ -48,13 +48,13 @@ Popup {
             text: dialog.title
             color: AppColors.white
             wrapMode: Text.Wrap
-            font.pixelSize: 18 * dialog.scale_
+            font.pixelSize: 18 * dialog.s
             font.weight: Font.Bold
         }
         Column {
             id: body
             width: dialog.availableWidth
-            spacing: 10 * dialog.scale_
+            spacing: 10 * dialog.s
         }
     }
 }

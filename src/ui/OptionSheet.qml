@@ -32,14 +32,14 @@ ModalDialog {
         text: sheet.note
         color: AppColors.textDim
         wrapMode: Text.Wrap
-        font.pixelSize: 13.5 * sheet.scale_
+        font.pixelSize: 13.5 * sheet.s
     }
     ListView {
         id: list
         width: parent.width
         height: list.contentHeight
         interactive: false
-        spacing: 6 * sheet.scale_
+        spacing: 6 * sheet.s
         keyNavigationEnabled: true
         highlightFollowsCurrentItem: false
         Keys.onReturnPressed: sheet.choose(list.currentIndex)
@@ -52,12 +52,12 @@ ModalDialog {
             required property bool current
             objectName: sheet.rowObjectPrefix + option.index
             width: list.width
-            implicitHeight: texts.implicitHeight + 20 * sheet.scale_
+            implicitHeight: texts.implicitHeight + 20 * sheet.s
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
             onClicked: sheet.choose(option.index)
             background: Rectangle {
-                radius: 12 * sheet.scale_
+                radius: 12 * sheet.s
                 color: option.current ? AppColors.cyanOpacity(0.12)
                                       : option.hovered ? AppColors.glass : "transparent"
                 border.width: list.activeFocus && list.currentIndex === option.index ? 1.5 : 1
@@ -70,17 +70,17 @@ ModalDialog {
                 Column {
                     id: texts
                     anchors.left: optionBody.left
-                    anchors.leftMargin: 12 * sheet.scale_
+                    anchors.leftMargin: 12 * sheet.s
                     anchors.right: check.left
-                    anchors.rightMargin: 8 * sheet.scale_
+                    anchors.rightMargin: 8 * sheet.s
                     anchors.verticalCenter: optionBody.verticalCenter
-                    spacing: 3 * sheet.scale_
+                    spacing: 3 * sheet.s
                     PlainText {
                         width: texts.width
                         text: option.label
                         color: option.current ? AppColors.cyan : AppColors.white
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15 * sheet.scale_
+                        font.pixelSize: 15 * sheet.s
                         font.weight: Font.DemiBold
                     }
                     PlainText {
@@ -89,18 +89,18 @@ ModalDialog {
                         text: option.description
                         color: AppColors.textDim
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12.5 * sheet.scale_
+                        font.pixelSize: 12.5 * sheet.s
                     }
                 }
                 Icon {
                     id: check
                     objectName: option.current ? "currentCheck" : ""
                     anchors.right: optionBody.right
-                    anchors.rightMargin: 12 * sheet.scale_
+                    anchors.rightMargin: 12 * sheet.s
                     anchors.verticalCenter: optionBody.verticalCenter
                     visible: option.current
                     name: "check_circle"
-                    size: 20 * sheet.scale_
+                    size: 20 * sheet.s
                     color: AppColors.cyan
                 }
             }

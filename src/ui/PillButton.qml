@@ -7,16 +7,16 @@ import Kelvora
 // and optional busy spinner in place of the label.
 AbstractButton {
     id: pill
-    property real scale_: 1
+    property real s: Look.scale
     property bool chevron: false
     property bool busy: false
     property bool glow: true
     property color accent: AppColors.cyan
-    property real fontSize: 16 * scale_
+    property real fontSize: 16 * s
     property int fontWeight: Font.DemiBold
 
     implicitWidth: 280
-    implicitHeight: 56 * scale_
+    implicitHeight: 56 * s
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: pill.clicked()
@@ -26,9 +26,9 @@ AbstractButton {
         RectangularGlow {
             anchors.fill: parent
             visible: pill.glow
-            glowRadius: 14 * pill.scale_
+            glowRadius: 14 * pill.s
             spread: 0.1
-            cornerRadius: pill.height / 2 + 14 * pill.scale_
+            cornerRadius: pill.height / 2 + 14 * pill.s
             color: AppColors.alpha(pill.accent, pill.hovered || pill.activeFocus ? 0.38 : 0.22)
             Behavior on color { ColorAnimation { duration: 160 } }
         }
@@ -65,10 +65,10 @@ AbstractButton {
         Icon {
             anchors.verticalCenter: parent.verticalCenter
             anchors.right: parent.right
-            anchors.rightMargin: 10 * pill.scale_
+            anchors.rightMargin: 10 * pill.s
             visible: pill.chevron
             name: "chevron_right"
-            size: 20 * pill.scale_
+            size: 20 * pill.s
             opacity: 0.9
         }
     }

@@ -35,11 +35,10 @@ AbstractButton {
     focusPolicy: row.tappable ? Qt.StrongFocus : Qt.NoFocus
     Keys.onReturnPressed: if (row.tappable) row.clicked()
     Keys.onEnterPressed: if (row.tappable) row.clicked()
-    background: Rectangle {
+    background: HoverFocusBackground {
         radius: 10 * row.s
-        color: row.tappable && row.hovered ? AppColors.glass : "transparent"
-        border.width: row.activeFocus ? 1.5 : 0
-        border.color: AppColors.cyanOpacity(0.6)
+        hovered: row.tappable && row.hovered
+        focused: row.activeFocus
     }
     RowLayout {
         id: layout

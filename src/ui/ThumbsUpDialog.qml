@@ -18,7 +18,7 @@ ModalDialog {
     readonly property bool animating: popTimer.running || grow.running
     signal confirmed()
 
-    scale_: Look.scale
+    s: Look.scale
 
     onOpened: popTimer.restart()
     onClosed: {
@@ -36,7 +36,7 @@ ModalDialog {
         objectName: "dialogThumb"
         anchors.horizontalCenter: parent.horizontalCenter
         name: "thumb_up"
-        size: 56 * dialog.scale_
+        size: 56 * dialog.s
         color: AppColors.cyan
         scale: dialog.shown ? 1 : 0.75
         Behavior on scale {
@@ -51,7 +51,7 @@ ModalDialog {
         text: dialog.heading
         color: AppColors.white
         wrapMode: Text.Wrap
-        font.pixelSize: 18 * dialog.scale_
+        font.pixelSize: 18 * dialog.s
         font.weight: Font.Bold
     }
     PlainText {
@@ -61,14 +61,14 @@ ModalDialog {
         text: dialog.message
         color: AppColors.textSoft
         wrapMode: Text.Wrap
-        font.pixelSize: 15 * dialog.scale_
+        font.pixelSize: 15 * dialog.s
     }
     PillButton {
         objectName: "dialogButton"
         visible: dialog.showButton
         width: parent.width
-        scale_: dialog.scale_
-        implicitHeight: 46 * dialog.scale_
+        s: dialog.s
+        implicitHeight: 46 * dialog.s
         text: dialog.buttonLabel
         onClicked: {
             dialog.close()

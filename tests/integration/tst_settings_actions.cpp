@@ -93,7 +93,7 @@ private slots:
         model.choosePollingOption(3);
         model.setOfflineMode(true);
         model.setAiEnabled(false);
-        model.setAutonomyLevel(static_cast<int>(AutonomyLevel::fullyAutonomous));
+        model.setAutonomyLevel(static_cast<int>(AutonomyLevel::FullyAutonomous));
 
         // At once on the page…
         QCOMPARE(model.view().pollingValue, QStringLiteral("10 seconds"));

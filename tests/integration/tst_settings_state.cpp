@@ -59,14 +59,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("known");
         QTest::addColumn<AutonomyLevel>("level");
-        QTest::newRow("advisoryOnly") << "advisoryOnly" << true << AutonomyLevel::advisoryOnly;
-        QTest::newRow("confirmBeforeAction") << "confirmBeforeAction" << true << AutonomyLevel::confirmBeforeAction;
-        QTest::newRow("fullyAutonomous") << "fullyAutonomous" << true << AutonomyLevel::fullyAutonomous;
-        QTest::newRow("capitalised") << "FullyAutonomous" << false << AutonomyLevel::advisoryOnly;
-        QTest::newRow("lower case") << "advisoryonly" << false << AutonomyLevel::advisoryOnly;
-        QTest::newRow("padded") << " fullyAutonomous" << false << AutonomyLevel::advisoryOnly;
-        QTest::newRow("index") << "2" << false << AutonomyLevel::advisoryOnly;
-        QTest::newRow("empty") << "" << false << AutonomyLevel::advisoryOnly;
+        QTest::newRow("advisoryOnly") << "advisoryOnly" << true << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("confirmBeforeAction") << "confirmBeforeAction" << true << AutonomyLevel::ConfirmBeforeAction;
+        QTest::newRow("fullyAutonomous") << "fullyAutonomous" << true << AutonomyLevel::FullyAutonomous;
+        QTest::newRow("capitalised") << "FullyAutonomous" << false << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("lower case") << "advisoryonly" << false << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("padded") << " fullyAutonomous" << false << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("index") << "2" << false << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("empty") << "" << false << AutonomyLevel::AdvisoryOnly;
     }
     void autonomyNames()
     {
@@ -82,18 +82,6 @@ private slots:
         QVERIFY(!autonomyLevelFromName(std::nullopt).has_value());
     }
 
-    void copyWithKeepsWhatIsNotGiven()
-    {
-        const SettingsState start;
-        const SettingsState changed = start.copyWith(7, std::nullopt, false);
-        QCOMPARE(changed.pollingSeconds, 7);
-        QCOMPARE(changed.aiEnabled, false);
-        QCOMPARE(changed.offlineMode, start.offlineMode);
-        QCOMPARE(changed.autonomyLevel, start.autonomyLevel);
-        QCOMPARE(changed.advancedMode, start.advancedMode);
-        QVERIFY(start.copyWith() == start);
-    }
-
     void firstRunKeepsDefaultsAndWritesNothing()
     {
         Scope scope;
@@ -103,7 +91,7 @@ private slots:
         QCOMPARE(state.pollingSeconds, 3);
         QCOMPARE(state.offlineMode, false);
         QCOMPARE(state.aiEnabled, true);
-        QCOMPARE(state.autonomyLevel, AutonomyLevel::confirmBeforeAction);
+        QCOMPARE(state.autonomyLevel, AutonomyLevel::ConfirmBeforeAction);
         QCOMPARE(state.advancedMode, false);
         QCOMPARE(scope.read(transakSetupProvider), false);
         QTest::qWait(50);
@@ -116,9 +104,9 @@ private slots:
     {
         QTest::addColumn<QString>("storedLevel");
         QTest::addColumn<AutonomyLevel>("expected");
-        QTest::newRow("exact name") << "advisoryOnly" << AutonomyLevel::advisoryOnly;
-        QTest::newRow("case differs") << "AdvisoryOnly" << AutonomyLevel::confirmBeforeAction;
-        QTest::newRow("unknown") << "sometimes" << AutonomyLevel::confirmBeforeAction;
+        QTest::newRow("exact name") << "advisoryOnly" << AutonomyLevel::AdvisoryOnly;
+        QTest::newRow("case differs") << "AdvisoryOnly" << AutonomyLevel::ConfirmBeforeAction;
+        QTest::newRow("unknown") << "sometimes" << AutonomyLevel::ConfirmBeforeAction;
     }
     void restoreTakesStoredValuesAndIgnoresUnknownLevel()
     {
@@ -147,9 +135,9 @@ private slots:
         auto watch = scope.watch(settingsProvider, [&](const SettingsState &s) { seen << s; });
         SettingsController *settings = scope.controller(settingsProvider);
 
-        settings->setAutonomyLevel(AutonomyLevel::fullyAutonomous);
+        settings->setAutonomyLevel(AutonomyLevel::FullyAutonomous);
         QCOMPARE(seen.size(), 1); // watchers hear of it at once
-        QCOMPARE(seen.last().autonomyLevel, AutonomyLevel::fullyAutonomous);
+        QCOMPARE(seen.last().autonomyLevel, AutonomyLevel::FullyAutonomous);
         const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true},
                                    {kAutonomy, "fullyAutonomous"}, {kAdvanced, false}};
         QTRY_COMPARE(fileContents(), expected);
@@ -185,7 +173,7 @@ private slots:
             settings->setPollingSeconds(9);
             settings->setOfflineMode(true);
             settings->setAiEnabled(false);
-            settings->setAutonomyLevel(AutonomyLevel::advisoryOnly);
+            settings->setAutonomyLevel(AutonomyLevel::AdvisoryOnly);
             settings->toggleAdvancedMode();
             scope.controller(transakSetupProvider)->markReady();
             QCOMPARE(scope.read(transakSetupProvider), true);
@@ -201,7 +189,7 @@ private slots:
         const SettingsState state = scope.read(settingsProvider);
         QCOMPARE(state.offlineMode, true);
         QCOMPARE(state.aiEnabled, false);
-        QCOMPARE(state.autonomyLevel, AutonomyLevel::advisoryOnly);
+        QCOMPARE(state.autonomyLevel, AutonomyLevel::AdvisoryOnly);
         QCOMPARE(state.advancedMode, true);
         QTRY_COMPARE(scope.read(transakSetupProvider), true);
     }

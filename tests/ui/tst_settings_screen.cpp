@@ -160,7 +160,7 @@ private slots:
         m_ui->pressKey(Qt::Key_Down);
         m_ui->pressKey(Qt::Key_Return);
         QTRY_COMPARE(text("autonomyPill"), QString("Fully autonomous"));
-        QCOMPARE(stored().autonomyLevel, AutonomyLevel::fullyAutonomous);
+        QCOMPARE(stored().autonomyLevel, AutonomyLevel::FullyAutonomous);
 
         QTRY_VERIFY(!item("autonomyOption_2"));
         settle();

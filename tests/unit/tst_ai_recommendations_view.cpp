@@ -5,7 +5,7 @@
 #include "features/ai_recommendations/ai_recommendations_view.h"
 #include "support/shown.h"
 
-using namespace ai_recs;
+using namespace ai_recommendations;
 
 namespace {
 

@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, pill);
         QFETCH(QString, icon);
         QFETCH(QString, paragraph);
-        const ConsentPrivacyView view = consent::buildView({allowed, std::nullopt}, kNow);
+        const consent::ConsentPrivacyView view = consent::buildView({allowed, std::nullopt}, kNow);
         QCOMPARE(view.granted, granted);
         QCOMPARE(view.pillText, pill);
         QCOMPARE(view.pillIcon, icon);
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, reported);
         QFETCH(QString, text);
         const std::optional<QString> lastSeen = reported.isNull() ? std::nullopt : std::optional<QString>(reported);
-        const ConsentPrivacyView view = consent::buildView({true, consent::parseTime(lastSeen)}, kNow);
+        const consent::ConsentPrivacyView view = consent::buildView({true, consent::parseTime(lastSeen)}, kNow);
         QCOMPARE(view.ageText, text);
     }
 
@@ -133,7 +133,7 @@ private slots:
         inputs.userChoice = userChoice;
         inputs.hubConsent = hubConsent;
         inputs.saving = saving;
-        const ChangeConsentView view = consent::buildView(inputs);
+        const consent::ChangeConsentView view = consent::buildView(inputs);
         QCOMPARE(view.switchOn, switchOn);
         QCOMPARE(view.canSave, canSave);
         QCOMPARE(view.saveLabel, label);
@@ -160,7 +160,7 @@ private slots:
         inputs.saving = true;
         inputs.sentValue = sent;
         inputs.userChoice = userChoiceNow;
-        const ChangeConsentView view = consent::buildView(inputs);
+        const consent::ChangeConsentView view = consent::buildView(inputs);
         QVERIFY(view.done);
         QVERIFY(!view.canSave);
         QCOMPARE(view.thumbColor, colour);

@@ -34,38 +34,38 @@ private slots:
     void ages_data()
     {
         QTest::addColumn<qint64>("msecs");
-        QTest::addColumn<QString>("humanNowish");
-        QTest::addColumn<QString>("longWords"); // humanNowish with kLongAgeWords
+        QTest::addColumn<QString>("friendlyAge");
+        QTest::addColumn<QString>("longWords"); // friendlyAge with kLongAgeWords
         QTest::addColumn<QString>("ago");
         QTest::addColumn<qint64>("minsAgo");
-        QTest::newRow("now") << 0LL << "Just now" << "Just now" << "0s" << 0LL;
-        QTest::newRow("14.9 s cut to 14") << 14'999LL << "Just now" << "Just now" << "14s" << 0LL;
-        QTest::newRow("15 s") << 15'000LL << "15s ago" << "15s ago" << "15s" << 0LL;
-        QTest::newRow("42 s") << 42'000LL << "42s ago" << "42s ago" << "42s" << 0LL;
-        QTest::newRow("59.9 s") << 59'999LL << "59s ago" << "59s ago" << "59s" << 0LL;
-        QTest::newRow("1 min") << 60'000LL << "1m ago" << "1 mins ago" << "1m" << 1LL;
-        QTest::newRow("3 min 59 s") << 239'000LL << "3m ago" << "3 mins ago" << "3m" << 3LL;
-        QTest::newRow("12 min") << 720'000LL << "12m ago" << "12 mins ago" << "12m" << 12LL;
-        QTest::newRow("59 min 59 s") << 3'599'000LL << "59m ago" << "59 mins ago" << "59m" << 59LL;
-        QTest::newRow("1 h") << 3'600'000LL << "1h ago" << "1 hours ago" << "1h" << 60LL;
-        QTest::newRow("61 min") << 3'660'000LL << "1h ago" << "1 hours ago" << "1h" << 61LL;
-        QTest::newRow("2 h 5 min") << 7'500'000LL << "2h ago" << "2 hours ago" << "2h" << 125LL;
-        QTest::newRow("half a second ahead") << -500LL << "Just now" << "Just now" << "0s" << 0LL;
-        QTest::newRow("a minute ahead") << -60'000LL << "Just now" << "Just now" << "0s" << 0LL;
-        QTest::newRow("two hours ahead") << -7'200'000LL << "Just now" << "Just now" << "0s" << 0LL;
+        QTest::newRow("now") << 0LL << "Just now" << "Just now" << "0s ago" << 0LL;
+        QTest::newRow("14.9 s cut to 14") << 14'999LL << "Just now" << "Just now" << "14s ago" << 0LL;
+        QTest::newRow("15 s") << 15'000LL << "15s ago" << "15s ago" << "15s ago" << 0LL;
+        QTest::newRow("42 s") << 42'000LL << "42s ago" << "42s ago" << "42s ago" << 0LL;
+        QTest::newRow("59.9 s") << 59'999LL << "59s ago" << "59s ago" << "59s ago" << 0LL;
+        QTest::newRow("1 min") << 60'000LL << "1m ago" << "1 mins ago" << "1m ago" << 1LL;
+        QTest::newRow("3 min 59 s") << 239'000LL << "3m ago" << "3 mins ago" << "3m ago" << 3LL;
+        QTest::newRow("12 min") << 720'000LL << "12m ago" << "12 mins ago" << "12m ago" << 12LL;
+        QTest::newRow("59 min 59 s") << 3'599'000LL << "59m ago" << "59 mins ago" << "59m ago" << 59LL;
+        QTest::newRow("1 h") << 3'600'000LL << "1h ago" << "1 hours ago" << "1h ago" << 60LL;
+        QTest::newRow("61 min") << 3'660'000LL << "1h ago" << "1 hours ago" << "1h ago" << 61LL;
+        QTest::newRow("2 h 5 min") << 7'500'000LL << "2h ago" << "2 hours ago" << "2h ago" << 125LL;
+        QTest::newRow("half a second ahead") << -500LL << "Just now" << "Just now" << "0s ago" << 0LL;
+        QTest::newRow("a minute ahead") << -60'000LL << "Just now" << "Just now" << "0s ago" << 0LL;
+        QTest::newRow("two hours ahead") << -7'200'000LL << "Just now" << "Just now" << "0s ago" << 0LL;
     }
     void ages()
     {
         QFETCH(qint64, msecs);
-        QFETCH(QString, humanNowish);
+        QFETCH(QString, friendlyAge);
         QFETCH(QString, longWords);
         QFETCH(QString, ago);
         QFETCH(qint64, minsAgo);
         const QDateTime now = utc(2026, 3, 10, 12, 0);
         // The same instant given in another zone must read the same.
         for (const QDateTime &time : {now.addMSecs(-msecs), now.addMSecs(-msecs).toLocalTime()}) {
-            QCOMPARE(display::humanNowish(time, now), humanNowish);
-            QCOMPARE(display::humanNowish(time, now, display::kLongAgeWords), longWords);
+            QCOMPARE(display::friendlyAge(time, now), friendlyAge);
+            QCOMPARE(display::friendlyAge(time, now, display::kLongAgeWords), longWords);
             QCOMPARE(display::ago(time, now), ago);
             QCOMPARE(display::minsAgo(time, now), minsAgo);
         }

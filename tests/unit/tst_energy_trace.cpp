@@ -22,12 +22,12 @@ QJsonObject trace(const QList<QPair<QString, QJsonValue>> &pairs, const QString 
 }
 
 // Lines as "HH:mm=value HH:mm=value | …" for compact expectations.
-QString describe(const QList<energy::TraceLine> &lines)
+QString describe(const QList<energy_chart::TraceLine> &lines)
 {
     QStringList out;
-    for (const energy::TraceLine &line : lines) {
+    for (const energy_chart::TraceLine &line : lines) {
         QStringList points;
-        for (const energy::TracePoint &p : line)
+        for (const energy_chart::TracePoint &p : line)
             points << p.time.toLocalTime().toString("HH:mm") + "=" + QString::number(p.value);
         out << points.join(' ');
     }
@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QJsonObject, traces);
         QFETCH(QString, expected);
-        QCOMPARE(describe(energy::traceLines(traces, "export_w", kNow)), expected);
+        QCOMPARE(describe(energy_chart::traceLines(traces, "export_w", kNow)), expected);
     }
 
     // The area under the drawn export curve is the "kWh Today" figure.
@@ -82,7 +82,7 @@ private slots:
     void areaIsTheKwhFigure()
     {
         QFETCH(QJsonObject, traces);
-        const double kwh = energy::areaWattHours(energy::traceLines(traces, "export_w", kNow)) / 1000;
+        const double kwh = energy_chart::areaWattHours(energy_chart::traceLines(traces, "export_w", kNow)) / 1000;
         const std::optional<double> figure = home::estimateKwhTodayFromTrace(traces, kNow);
         if (figure)
             QVERIFY2(qFuzzyCompare(kwh, *figure), qPrintable(QString("%1 vs %2").arg(kwh).arg(*figure)));
@@ -103,17 +103,17 @@ private slots:
     {
         QFETCH(QJsonObject, traces);
         QFETCH(bool, drawn);
-        QCOMPARE(energy::hasTrace(energy::traceLines(traces, "export_w", kNow)), drawn);
+        QCOMPARE(energy_chart::hasTrace(energy_chart::traceLines(traces, "export_w", kNow)), drawn);
     }
 
     void plotsOnTheDay()
     {
-        const auto lines = energy::traceLines(
+        const auto lines = energy_chart::traceLines(
             trace({{"2026-12-14T23:00:00", 200}, {"2026-12-15T00:00:00", 1000}, {"2026-12-15T05:00:00", 1000},
                    {"2026-12-15T10:00:00", 1000}, {"2026-12-15T12:00:00", 2000}, {"2026-12-15T13:00:00", -100}}),
             "export_w", kNow);
-        QCOMPARE(energy::niceMax(lines), 2000.0);
-        const QList<QPolygonF> plotted = energy::plot(lines, QSizeF(240, 100), kNow, 2000);
+        QCOMPARE(energy_chart::niceMax(lines), 2000.0);
+        const QList<QPolygonF> plotted = energy_chart::plot(lines, QSizeF(240, 100), kNow, 2000);
         QCOMPARE(plotted.size(), 1);
         const QPolygonF &p = plotted.first();
         QCOMPARE(p.size(), 6);
@@ -121,8 +121,8 @@ private slots:
         QCOMPARE(p.at(1), QPointF(0, 50));    // midnight
         QCOMPARE(p.at(4), QPointF(120, 0));   // noon, the top
         QCOMPARE(p.at(5), QPointF(130, 100)); // below zero sits on the baseline
-        QCOMPARE(energy::timeAtX(120, 240, kNow), QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime));
-        const QPolygonF filled = energy::area(plotted, 100).first();
+        QCOMPARE(energy_chart::timeAtX(120, 240, kNow), QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::LocalTime));
+        const QPolygonF filled = energy_chart::area(plotted, 100).first();
         QCOMPARE(filled.last(), QPointF(-10, 100));
     }
 
@@ -140,18 +140,18 @@ private slots:
     {
         QFETCH(double, top);
         QFETCH(double, expected);
-        const auto lines = energy::traceLines(
+        const auto lines = energy_chart::traceLines(
             trace({{"2026-12-15T10:00:00", top}, {"2026-12-15T10:10:00", 0}}), "export_w", kNow);
-        QCOMPARE(energy::niceMax(lines), expected);
+        QCOMPARE(energy_chart::niceMax(lines), expected);
     }
 
     void nearestSample()
     {
-        const auto lines = energy::traceLines(
+        const auto lines = energy_chart::traceLines(
             trace({{"2026-12-15T10:00:00", 1}, {"2026-12-15T10:10:00", 2}}), "export_w", kNow);
         const QDateTime at(QDate(2026, 12, 15), QTime(10, 7), Qt::LocalTime);
-        QCOMPARE(energy::nearestSample(lines, at, 600)->value, 2.0);
-        QVERIFY(!energy::nearestSample(lines, at.addSecs(3600), 600));
+        QCOMPARE(energy_chart::nearestSample(lines, at, 600)->value, 2.0);
+        QVERIFY(!energy_chart::nearestSample(lines, at.addSecs(3600), 600));
     }
 
     void csv()
@@ -161,7 +161,7 @@ private slots:
         traces.insert("battery_soc", trace({{"2026-12-15T10:10:00", 64}, {"bad", 1}}, "battery_soc")["battery_soc"]);
         const QDateTime ten(QDate(2026, 12, 15), QTime(10, 0), Qt::LocalTime);
         const QString offset = ten.toOffsetFromUtc(ten.offsetFromUtc()).toString(Qt::ISODate).mid(19);
-        QCOMPARE(energy::tracesCsv(traces, kNow),
+        QCOMPARE(energy_chart::tracesCsv(traces, kNow),
                  "time,export_w,pv_w,power_w,battery_soc\n"
                  "2026-12-15T10:00:00" + offset + ",500,,,\n"
                  "2026-12-15T10:10:00" + offset + ",700.5,,,64\n");

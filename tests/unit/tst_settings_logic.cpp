@@ -68,11 +68,11 @@ private slots:
         QTest::addColumn<AutonomyLevel>("level");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("description");
-        QTest::newRow("advisory") << AutonomyLevel::advisoryOnly << "Advisory only"
+        QTest::newRow("advisory") << AutonomyLevel::AdvisoryOnly << "Advisory only"
                                   << "Recommendations only. No actions applied.";
-        QTest::newRow("confirm") << AutonomyLevel::confirmBeforeAction << "Confirm before action"
+        QTest::newRow("confirm") << AutonomyLevel::ConfirmBeforeAction << "Confirm before action"
                                  << "Ask before applying actions.";
-        QTest::newRow("full") << AutonomyLevel::fullyAutonomous << "Fully autonomous"
+        QTest::newRow("full") << AutonomyLevel::FullyAutonomous << "Fully autonomous"
                               << "Apply actions automatically (requires consent).";
     }
     void autonomy()

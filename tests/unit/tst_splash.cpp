@@ -46,9 +46,9 @@ private slots:
 
     void termsText()
     {
-        const QStringList &lines = legal::termsLines();
+        const QStringList &lines = terms::termsLines();
         QCOMPARE(lines.size(), 24);
-        const QString text = legal::termsText();
+        const QString text = terms::termsText();
         QVERIFY(text.endsWith("Replace with final legal copy.\n"));
         QCOMPARE(text.count('\n'), 24);
         QCOMPARE(text.split('\n').mid(0, 24), lines);

@@ -29,7 +29,7 @@ class AsyncControllerNode final : public ValueNode<AsyncValue<typename C::Value>
 {
 public:
     using T = typename C::Value;
-    using Factory = std::function<std::unique_ptr<C>(Ref &)>;
+    using Factory = ControllerFactory<C>;
 
     AsyncControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity,
                         Factory make)
@@ -126,16 +126,15 @@ using AsyncControllerDefinition =
 template<class C>
 AsyncControllerProvider<C> asyncControllerProvider(CellOptions options = {})
 {
-    return AsyncControllerProvider<C>(std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
-        options, cell_detail::defaultControllerFactory<C>()));
+    return AsyncControllerProvider<C>(cell_detail::controllerDefinition<cell_detail::AsyncControllerDefinition<C>, C>(options));
 }
 
 template<class C, class F>
     requires std::is_invocable_v<F &, Ref &>
 AsyncControllerProvider<C> asyncControllerProvider(F make, CellOptions options = {})
 {
-    return AsyncControllerProvider<C>(std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
-        options, [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+    return AsyncControllerProvider<C>(cell_detail::controllerDefinition<cell_detail::AsyncControllerDefinition<C>, C>(
+        options, cell_detail::controllerFactory<C>(std::move(make))));
 }
 
 #include "core/state/scope.h"

@@ -26,7 +26,7 @@ template<class C>
 class ControllerNode final : public ValueNode<typename C::State>
 {
 public:
-    using Factory = std::function<std::unique_ptr<C>(Ref &)>;
+    using Factory = ControllerFactory<C>;
 
     ControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity, Factory make)
         : ValueNode<typename C::State>(scope, std::move(identity)), m_make(std::move(make))
@@ -91,16 +91,15 @@ using ControllerDefinition = NodeDefinition<ControllerNode<C>, typename Controll
 template<class C>
 ControllerProvider<C> controllerProvider(CellOptions options = {})
 {
-    return ControllerProvider<C>(std::make_shared<cell_detail::ControllerDefinition<C>>(
-        options, cell_detail::defaultControllerFactory<C>()));
+    return ControllerProvider<C>(cell_detail::controllerDefinition<cell_detail::ControllerDefinition<C>, C>(options));
 }
 
 template<class C, class F>
     requires std::is_invocable_v<F &, Ref &>
 ControllerProvider<C> controllerProvider(F make, CellOptions options = {})
 {
-    return ControllerProvider<C>(std::make_shared<cell_detail::ControllerDefinition<C>>(
-        options, [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+    return ControllerProvider<C>(cell_detail::controllerDefinition<cell_detail::ControllerDefinition<C>, C>(
+        options, cell_detail::controllerFactory<C>(std::move(make))));
 }
 
 #include "core/state/scope.h"

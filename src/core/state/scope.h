@@ -304,18 +304,16 @@ template<class C, class F>
 void Scope::overrideWithFactory(const ControllerProvider<C> &cell, F make)
 {
     setOverride(cell.definition(),
-                std::make_shared<cell_detail::ControllerDefinition<C>>(
-                    cell.definition()->options(),
-                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+                cell_detail::controllerDefinition<cell_detail::ControllerDefinition<C>, C>(
+                    cell.definition()->options(), cell_detail::controllerFactory<C>(std::move(make))));
 }
 
 template<class C, class F>
 void Scope::overrideWithFactory(const AsyncControllerProvider<C> &cell, F make)
 {
     setOverride(cell.definition(),
-                std::make_shared<cell_detail::AsyncControllerDefinition<C>>(
-                    cell.definition()->options(),
-                    [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); }));
+                cell_detail::controllerDefinition<cell_detail::AsyncControllerDefinition<C>, C>(
+                    cell.definition()->options(), cell_detail::controllerFactory<C>(std::move(make))));
 }
 
 template<class T, class F>

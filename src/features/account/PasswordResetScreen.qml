@@ -216,7 +216,7 @@ FocusScope {
                             Layout.fillWidth: true
                             Layout.topMargin: 20 * screen.s
                             Layout.preferredHeight: 56 * screen.s
-                            scale_: screen.s
+                            s: screen.s
                             text: reset.view.buttonLabel
                             fontSize: 16 * screen.s
                             fontWeight: Font.ExtraBold
@@ -280,7 +280,7 @@ FocusScope {
                             Layout.fillWidth: true
                             Layout.topMargin: 24 * screen.s
                             Layout.preferredHeight: 56 * screen.s
-                            scale_: screen.s
+                            s: screen.s
                             text: reset.view.backToSignInLabel
                             fontSize: 16 * screen.s
                             fontWeight: Font.ExtraBold

@@ -27,7 +27,6 @@ FocusScope {
         TitleBar {
             Layout.fillWidth: true
             Layout.preferredHeight: 60 * screen.s
-            s: screen.s
             backObjectName: "registerBack"
             title: register.view.title
             onBack: register.backToSignIn()
@@ -70,7 +69,6 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.topMargin: 10 * screen.s
                     Layout.preferredHeight: 52 * screen.s
-                    scale_: screen.s
                     focus: true
                     text: register.view.backLabel
                     onClicked: register.backToSignIn()

@@ -107,7 +107,7 @@ FocusScope {
                         objectName: "narrowTopGap"
                         Layout.preferredHeight: Math.max(48, Math.min(160, screen.height * 0.18)) * narrowRoot.s
                     }
-                    FormFields {
+                    SignInFields {
                         Layout.fillWidth: true
                         form: signIn
                         s: narrowRoot.s
@@ -120,7 +120,7 @@ FocusScope {
                         // 82 % of the width within 300..360.
                         Layout.preferredWidth: Math.max(300, Math.min(360, screen.width * 0.82))
                         Layout.preferredHeight: 56 * narrowRoot.s
-                        scale_: narrowRoot.s
+                        s: narrowRoot.s
                         text: signIn.view.buttonLabel
                         fontSize: 16 * narrowRoot.s
                         onClicked: signIn.submit()
@@ -261,7 +261,7 @@ FocusScope {
                             wrapMode: Text.Wrap
                             font.pixelSize: 15 * wideRoot.d
                         }
-                        FormFields {
+                        SignInFields {
                             Layout.fillWidth: true
                             form: signIn
                             s: wideRoot.d
@@ -273,7 +273,7 @@ FocusScope {
                             Layout.fillWidth: true
                             Layout.topMargin: 18 * wideRoot.d
                             Layout.preferredHeight: 58 * wideRoot.d
-                            scale_: wideRoot.d
+                            s: wideRoot.d
                             text: signIn.view.wideButtonLabel
                             fontSize: 16 * wideRoot.d
                             fontWeight: Font.Bold
@@ -320,76 +320,6 @@ FocusScope {
                 color: AppColors.alpha(AppColors.white, 0.86)
                 font.pixelSize: 13.5 * chip.s
                 font.weight: Font.DemiBold
-            }
-        }
-    }
-
-    // ---- the form, shared by both layouts ------------------------------
-
-    component FormFields: FocusScope {
-        id: fields
-        property SignInModel form
-        property real s: 1
-        property bool wide: false
-        implicitHeight: formColumn.implicitHeight
-
-        ColumnLayout {
-            id: formColumn
-            width: fields.width
-            spacing: 0
-
-            GlassTextField {
-                id: emailField
-                Layout.fillWidth: true
-                s: fields.s
-                inputName: "emailField"
-                focus: true
-                label: fields.form.view.emailLabel
-                text: fields.form.view.form.email
-                hint: fields.form.view.emailHint
-                iconName: "mail"
-                mark: fields.form.view.form.emailMark
-                errorText: fields.form.view.form.emailGlowError
-                onEdited: (value) => fields.form.setEmail(value)
-                onAccepted: passwordField.takeFocus()
-            }
-            GlassTextField {
-                id: passwordField
-                Layout.fillWidth: true
-                Layout.topMargin: 18 * fields.s
-                s: fields.s
-                inputName: "passwordField"
-                label: fields.form.view.passwordLabel
-                text: fields.form.view.form.password
-                hint: fields.wide ? fields.form.view.widePasswordHint : fields.form.view.passwordHint
-                iconName: "lock"
-                obscured: fields.form.view.form.obscured
-                showEye: true
-                eyeTip: fields.form.view.showPasswordTip
-                mark: fields.form.view.form.passwordMark
-                errorText: fields.form.view.form.passwordGlowError
-                onEdited: (value) => fields.form.setPassword(value)
-                onAccepted: fields.form.submit()
-                onEyeToggled: fields.form.toggleObscured()
-            }
-            LinkButton {
-                objectName: "forgotPasswordLink"
-                Layout.alignment: Qt.AlignRight
-                Layout.topMargin: 6 * fields.s
-                s: fields.s
-                fontSize: 13.5 * fields.s
-                text: fields.form.view.forgotLabel
-                onClicked: fields.form.openForgotPassword()
-            }
-            PlainText {
-                objectName: "signInError"
-                visible: fields.form.view.form.errorText.length > 0
-                Layout.fillWidth: true
-                Layout.topMargin: 6 * fields.s
-                text: fields.form.view.form.errorText
-                color: AppColors.fieldError
-                wrapMode: Text.Wrap
-                font.pixelSize: 13.5 * fields.s
             }
         }
     }

@@ -86,7 +86,7 @@ FocusScope {
         // 78 % of the width within 280..340.
         width: Math.max(280, Math.min(340, screen.width * 0.78))
         height: 58 * screen.s
-        scale_: screen.s
+        s: screen.s
         chevron: true
         text: splash.view.signInLabel
         fontSize: 17 * screen.s

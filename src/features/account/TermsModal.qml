@@ -9,8 +9,8 @@ import Kelvora
 ModalDialog {
     id: dialog
     objectName: "termsModal"
-    scale_: Look.scale
-    width: Math.min(520 * dialog.scale_, (dialog.parent ? dialog.parent.width : 520) - 48)
+    s: Look.scale
+    width: Math.min(520 * dialog.s, (dialog.parent ? dialog.parent.width : 520) - 48)
     // Glass: the page behind stays in view through panel and dimming.
     tint: AppColors.alpha(AppColors.ink, 0.72)
     dimming: 0.35
@@ -24,18 +24,18 @@ ModalDialog {
             Layout.fillWidth: true
             text: terms.view.title
             color: AppColors.white
-            font.pixelSize: 19 * dialog.scale_
+            font.pixelSize: 19 * dialog.s
             font.weight: Font.Bold
         }
         ToolButton {
             id: closeIcon
             objectName: "termsCloseIcon"
-            Layout.preferredWidth: 40 * dialog.scale_
-            Layout.preferredHeight: 40 * dialog.scale_
+            Layout.preferredWidth: 40 * dialog.s
+            Layout.preferredHeight: 40 * dialog.s
             onClicked: dialog.close()
             ToolTip.visible: closeIcon.hovered
             ToolTip.text: terms.view.closeLabel
-            contentItem: Icon { name: "close"; size: 20 * dialog.scale_ }
+            contentItem: Icon { name: "close"; size: 20 * dialog.s }
         }
     }
 
@@ -43,7 +43,7 @@ ModalDialog {
         id: box
         objectName: "termsBox"
         width: dialog.availableWidth
-        height: terms.view.boxHeight * dialog.scale_
+        height: terms.view.boxHeight * dialog.s
         clip: true
         contentWidth: box.width
         contentHeight: termsText.implicitHeight
@@ -52,11 +52,11 @@ ModalDialog {
         PlainText {
             id: termsText
             objectName: "termsText"
-            width: box.width - 12 * dialog.scale_
+            width: box.width - 12 * dialog.s
             text: terms.view.text
             color: AppColors.textSoft
             wrapMode: Text.Wrap
-            font.pixelSize: 14 * dialog.scale_
+            font.pixelSize: 14 * dialog.s
             lineHeight: 1.25
         }
     }
@@ -65,9 +65,9 @@ ModalDialog {
         id: closeButton
         objectName: "termsClose"
         x: dialog.availableWidth - closeButton.width
-        s: dialog.scale_
-        padding: 8 * dialog.scale_
-        fontSize: 15 * dialog.scale_
+        s: dialog.s
+        padding: 8 * dialog.s
+        fontSize: 15 * dialog.s
         text: terms.view.closeLabel
         onClicked: dialog.close()
     }

@@ -1,6 +1,6 @@
 #include "features/account/terms_model.h"
 
-namespace legal {
+namespace terms {
 
 const QStringList &termsLines()
 {
@@ -43,4 +43,4 @@ QString termsText()
     return termsLines().join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-} // namespace legal
+} // namespace terms

@@ -5,14 +5,14 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-namespace legal {
+namespace terms {
 
 // The terms of service, one entry per line (an empty entry is a blank line).
 const QStringList &termsLines();
 // The lines joined by line feeds, with a line feed after the last.
 QString termsText();
 
-} // namespace legal
+} // namespace terms
 
 // The terms dialog's texts, and the height of its text box at scale 1;
 // QML reads them as `terms.view`.
@@ -27,7 +27,7 @@ struct TermsView
 
 public:
     QString title = QStringLiteral("Terms of Service");
-    QString text = legal::termsText();
+    QString text = terms::termsText();
     QString closeLabel = QStringLiteral("Close");
     qreal boxHeight = 360;
 

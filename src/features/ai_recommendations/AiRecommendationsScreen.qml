@@ -38,7 +38,6 @@ FocusScope {
 
             ScreenHeader {
                 width: column.width
-                s: screen.s
                 title: recs.view.title
                 backObjectName: "recsBack"
                 onBack: recs.back()
@@ -88,7 +87,6 @@ FocusScope {
                     }
                     LinkButton {
                         objectName: "recsConsentLink"
-                        s: screen.s
                         leftPadding: 0
                         text: recs.view.consentLink
                         onClicked: recs.openConsent()
@@ -103,7 +101,6 @@ FocusScope {
                 height: 160 * screen.s
                 Spinner {
                     anchors.centerIn: parent
-                    s: screen.s
                     running: parent.visible
                 }
             }
@@ -212,7 +209,6 @@ FocusScope {
             OutlinedButton {
                 objectName: "recCardDetails_" + card.kind
                 width: cardColumn.width
-                s: screen.s
                 focus: card.index === 0
                 text: recs.view.detailsLabel
                 onClicked: recs.openDetails(card.kind)

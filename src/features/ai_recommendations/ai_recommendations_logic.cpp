@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace ai_recs {
+namespace ai_recommendations {
 
 namespace {
 
@@ -53,4 +53,4 @@ QString basisText(const QJsonObject &payload)
     return QStringLiteral("from ") + kilowatts(*surplus) + QStringLiteral(" kW solar surplus now");
 }
 
-} // namespace ai_recs
+} // namespace ai_recommendations

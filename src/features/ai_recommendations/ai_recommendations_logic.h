@@ -8,7 +8,7 @@
 
 // Rules of the recommendations page: the energy a surplus gives over the
 // next two hours, the two-hour window it names, and the figure behind it.
-namespace ai_recs {
+namespace ai_recommendations {
 
 // Energy of `watts` held for two hours, in kWh with one decimal ("3.6",
 // "0.0" for 24 W); none when there is no surplus, it is 0 or less, or the
@@ -22,4 +22,4 @@ QString next2hWindowLabel(const QDateTime &now);
 // empty when the telemetry gives no surplus.
 QString basisText(const QJsonObject &payload);
 
-} // namespace ai_recs
+} // namespace ai_recommendations

@@ -19,10 +19,10 @@ AiRecommendationsModel::AiRecommendationsModel(QObject *parent) : ScreenModel(pa
 void AiRecommendationsModel::rebuild()
 {
     // The window text follows the clock of this rebuild.
-    publish(ai_recs::buildView(m_inputs, QDateTime::currentDateTime()));
+    publish(ai_recommendations::buildView(m_inputs, QDateTime::currentDateTime()));
 }
 
-void AiRecommendationsModel::publish(ai_recs::AiRecommendationsView next)
+void AiRecommendationsModel::publish(ai_recommendations::AiRecommendationsView next)
 {
     m_cards.setRows(next.cards);
     updateIfChanged(m_view, std::move(next), this, &AiRecommendationsModel::viewChanged);
@@ -30,7 +30,7 @@ void AiRecommendationsModel::publish(ai_recs::AiRecommendationsView next)
 
 void AiRecommendationsModel::openDetails(const QString &kind)
 {
-    for (const ai_recs::RecommendationCard &card : m_view.cards) {
+    for (const ai_recommendations::RecommendationCard &card : m_view.cards) {
         if (card.kind == kind) {
             read(appRouterProvider)->go(QStringLiteral("/rec/") + kind);
             return;

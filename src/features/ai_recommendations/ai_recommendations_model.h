@@ -18,14 +18,14 @@ class AiRecommendationsModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ai_recs::AiRecommendationsView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(ai_recommendations::AiRecommendationsView view READ view NOTIFY viewChanged)
     Q_PROPERTY(RowListModelBase *cards READ cards CONSTANT)
 
 public:
     explicit AiRecommendationsModel(QObject *parent = nullptr);
 
-    const ai_recs::AiRecommendationsView &view() const { return m_view; }
-    RowListModel<ai_recs::RecommendationCard> *cards() { return &m_cards; }
+    const ai_recommendations::AiRecommendationsView &view() const { return m_view; }
+    RowListModel<ai_recommendations::RecommendationCard> *cards() { return &m_cards; }
 
     // Goes to the detail page of a card: "sell", "store" or "shift".
     Q_INVOKABLE void openDetails(const QString &kind);
@@ -38,10 +38,10 @@ signals:
 
 private:
     void rebuild();
-    void publish(ai_recs::AiRecommendationsView next);
+    void publish(ai_recommendations::AiRecommendationsView next);
 
-    ai_recs::AiRecommendationsInputs m_inputs;
+    ai_recommendations::AiRecommendationsInputs m_inputs;
 
-    ai_recs::AiRecommendationsView m_view;
-    RowListModel<ai_recs::RecommendationCard> m_cards;
+    ai_recommendations::AiRecommendationsView m_view;
+    RowListModel<ai_recommendations::RecommendationCard> m_cards;
 };

@@ -4,7 +4,7 @@
 #include "features/common/display_format.h"
 #include "models/summary_readers.h"
 
-namespace ai_recs {
+namespace ai_recommendations {
 
 AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTime &now)
 {
@@ -40,4 +40,4 @@ AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTi
     return view;
 }
 
-} // namespace ai_recs
+} // namespace ai_recommendations

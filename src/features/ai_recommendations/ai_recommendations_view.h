@@ -9,7 +9,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace ai_recs {
+namespace ai_recommendations {
 
 // One recommendation card; a row of AiRecommendationsModel.cards.
 struct RecommendationCard
@@ -78,4 +78,4 @@ struct AiRecommendationsInputs
 
 AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTime &now);
 
-} // namespace ai_recs
+} // namespace ai_recommendations

@@ -21,7 +21,7 @@ qint64 secondsBetween(const QDateTime &time, const QDateTime &now)
     return time.msecsTo(now) / 1000;
 }
 
-QString humanNowish(const QDateTime &time, const QDateTime &now, AgeWords words)
+QString friendlyAge(const QDateTime &time, const QDateTime &now, AgeWords words)
 {
     const qint64 secs = secondsBetween(time, now);
     if (secs < 15)
@@ -38,10 +38,10 @@ QString ago(const QDateTime &time, const QDateTime &now)
     // A sample stamped ahead of the local clock reads as just taken.
     const qint64 secs = std::max<qint64>(0, secondsBetween(time, now));
     if (secs < 60)
-        return QStringLiteral("%1s").arg(secs);
+        return QStringLiteral("%1s ago").arg(secs);
     if (secs / 60 >= 60)
-        return QStringLiteral("%1h").arg(secs / 3600);
-    return QStringLiteral("%1m").arg(secs / 60);
+        return QStringLiteral("%1h ago").arg(secs / 3600);
+    return QStringLiteral("%1m ago").arg(secs / 60);
 }
 
 qint64 minsAgo(const QDateTime &time, const QDateTime &now)

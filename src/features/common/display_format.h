@@ -29,8 +29,8 @@ inline constexpr AgeWords kLongAgeWords{" mins", " hours"};
 
 // "Just now" under 15 s, "42s ago", "3m ago", "2h ago" (with the long words
 // "3 mins ago", "2 hours ago"). A time in the future reads "Just now".
-QString humanNowish(const QDateTime &time, const QDateTime &now, AgeWords words = kShortAgeWords);
-// "59s", "3m", "1h". A time in the future reads "0s".
+QString friendlyAge(const QDateTime &time, const QDateTime &now, AgeWords words = kShortAgeWords);
+// "59s ago", "3m ago", "1h ago". A time in the future reads "0s ago".
 QString ago(const QDateTime &time, const QDateTime &now);
 // Whole minutes since the time, never negative.
 qint64 minsAgo(const QDateTime &time, const QDateTime &now);

@@ -26,7 +26,6 @@ FocusScope {
         x: (screen.width - header.width) / 2
         y: 12 * screen.s
         width: Math.min(screen.width - 2 * 22 * screen.s, 560 * screen.s)
-        s: screen.s
         backObjectName: "changeConsentBack"
         onBack: change.back()
     }
@@ -53,13 +52,11 @@ FocusScope {
             objectName: "consentEditView"
             anchors.centerIn: parent
             width: area.width
-            s: screen.s
             visible: editView.opacity > 0
             enabled: !change.view.done
 
             GlassSwitchRow {
                 width: parent.width
-                s: screen.s
                 title: change.view.switchLabel
                 checked: change.view.switchOn
                 switchObjectName: "consentSwitch"
@@ -78,7 +75,6 @@ FocusScope {
                 objectName: "saveConsentButton"
                 width: parent.width
                 implicitHeight: 52 * screen.s
-                scale_: screen.s
                 text: change.view.saveLabel
                 enabled: change.view.canSave
                 opacity: change.view.canSave ? 1 : 0.5

@@ -38,7 +38,6 @@ FocusScope {
 
             ScreenHeader {
                 width: column.width
-                s: screen.s
                 title: privacy.view.title
                 backObjectName: "consentBack"
                 onBack: privacy.back()
@@ -113,7 +112,6 @@ FocusScope {
                 objectName: "changeConsentButton"
                 width: column.width
                 implicitHeight: 54 * screen.s
-                scale_: screen.s
                 chevron: true
                 text: privacy.view.changeLabel
                 onClicked: privacy.changeConsent()

@@ -34,7 +34,7 @@ void ChangeConsentModel::rebuild()
     publish(consent::buildView(m_inputs));
 }
 
-void ChangeConsentModel::publish(ChangeConsentView next)
+void ChangeConsentModel::publish(consent::ChangeConsentView next)
 {
     updateIfChanged(m_view, std::move(next), this, &ChangeConsentModel::viewChanged);
 }

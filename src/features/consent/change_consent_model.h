@@ -13,14 +13,14 @@ class ChangeConsentModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ChangeConsentView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(consent::ChangeConsentView view READ view NOTIFY viewChanged)
 
 public:
     static constexpr int kDoneMs = 900;
 
     explicit ChangeConsentModel(QObject *parent = nullptr);
 
-    ChangeConsentView view() const { return m_view; }
+    consent::ChangeConsentView view() const { return m_view; }
 
     // The user set the switch; ignored once the save went through.
     Q_INVOKABLE void toggle(bool on);
@@ -39,9 +39,9 @@ signals:
 
 private:
     void rebuild();
-    void publish(ChangeConsentView next);
+    void publish(consent::ChangeConsentView next);
     QCoro::Task<> runSave(QString deviceId, bool allowed);
 
     consent::ChangeConsentInputs m_inputs;
-    ChangeConsentView m_view;
+    consent::ChangeConsentView m_view;
 };

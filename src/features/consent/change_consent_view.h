@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace consent {
+
 // Everything the Change Consent page shows for one rebuild.
 struct ChangeConsentView
 {
@@ -36,8 +38,6 @@ public:
 
     bool operator==(const ChangeConsentView &) const = default;
 };
-
-namespace consent {
 
 // What the page holds between rebuilds.
 struct ChangeConsentInputs

@@ -25,7 +25,7 @@ void ConsentPrivacyModel::rebuild()
     publish(consent::buildView(m_inputs, QDateTime::currentDateTime()));
 }
 
-void ConsentPrivacyModel::publish(ConsentPrivacyView next)
+void ConsentPrivacyModel::publish(consent::ConsentPrivacyView next)
 {
     updateIfChanged(m_view, std::move(next), this, &ConsentPrivacyModel::viewChanged);
 }

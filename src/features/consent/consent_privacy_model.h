@@ -15,12 +15,12 @@ class ConsentPrivacyModel : public ScreenModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ConsentPrivacyView view READ view NOTIFY viewChanged)
+    Q_PROPERTY(consent::ConsentPrivacyView view READ view NOTIFY viewChanged)
 
 public:
     explicit ConsentPrivacyModel(QObject *parent = nullptr);
 
-    ConsentPrivacyView view() const { return m_view; }
+    consent::ConsentPrivacyView view() const { return m_view; }
 
     // Pops when there is a page to return to, otherwise goes home.
     Q_INVOKABLE void back();
@@ -32,8 +32,8 @@ signals:
 
 private:
     void rebuild();
-    void publish(ConsentPrivacyView next);
+    void publish(consent::ConsentPrivacyView next);
 
     consent::ConsentPrivacyInputs m_inputs;
-    ConsentPrivacyView m_view;
+    consent::ConsentPrivacyView m_view;
 };

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace consent {
+
 // Everything the Consent & Privacy page shows for one rebuild.
 struct ConsentPrivacyView
 {
@@ -40,8 +42,6 @@ public:
 
     bool operator==(const ConsentPrivacyView &) const = default;
 };
-
-namespace consent {
 
 struct ConsentPrivacyInputs
 {

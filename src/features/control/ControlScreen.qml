@@ -60,7 +60,6 @@ FocusScope {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 showBack: false
                 title: control.view.title
             }
@@ -78,7 +77,6 @@ FocusScope {
                 id: surplus
                 objectName: "surplusCard"
                 width: page.width
-                s: screen.s
                 title: control.view.surplusText
                 titleColor: AppColors.cyan
                 titleSize: 28 * screen.s
@@ -94,7 +92,6 @@ FocusScope {
             SegmentedTabs {
                 objectName: "planTabs"
                 width: page.width
-                s: screen.s
                 labels: control.view.tabLabels
                 icons: control.view.tabIcons
                 currentIndex: control.view.plan
@@ -105,7 +102,7 @@ FocusScope {
             }
 
             DetailsCard { width: page.width }
-            Timeline { width: page.width }
+            ControlTimeline { width: page.width; controlModel: control }
             ConfirmBar { width: page.width }
         }
     }
@@ -184,7 +181,6 @@ FocusScope {
                 id: slider
                 objectName: "powerSlider"
                 width: detailsColumn.width
-                s: screen.s
                 from: 0
                 to: 1
                 value: control.view.sliderValue
@@ -226,63 +222,6 @@ FocusScope {
     }
 
     // The last AI action; it reacts to a tap but leads nowhere.
-    component Timeline: AbstractButton {
-        id: timeline
-        objectName: "timeline"
-        implicitHeight: 52 * screen.s
-        hoverEnabled: true
-        focusPolicy: Qt.NoFocus
-        background: GlassCard {
-            radius: 16 * screen.s
-            padding: 0
-            tint: timeline.down ? AppColors.alpha(AppColors.white, 0.1)
-                                : timeline.hovered ? AppColors.alpha(AppColors.white, 0.07) : AppColors.glass
-        }
-        Item {
-            anchors.fill: timeline
-            Icon {
-                id: historyIcon
-                anchors.left: parent.left
-                anchors.leftMargin: 14 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                name: "history"
-                size: 20 * screen.s
-                color: AppColors.cyan
-            }
-            PlainText {
-                objectName: "timelineTitle"
-                anchors.left: historyIcon.right
-                anchors.leftMargin: 10 * screen.s
-                anchors.right: timelineAge.left
-                anchors.rightMargin: 10 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                text: control.view.timelineTitle
-                color: AppColors.white
-                elide: Text.ElideRight
-                font.pixelSize: 14 * screen.s
-                font.weight: Font.DemiBold
-            }
-            PlainText {
-                id: timelineAge
-                objectName: "timelineAge"
-                anchors.right: chevron.left
-                anchors.rightMargin: 6 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                text: control.view.timelineAge
-                color: AppColors.textDim
-                font.pixelSize: 13 * screen.s
-            }
-            Icon {
-                id: chevron
-                anchors.right: parent.right
-                anchors.rightMargin: 12 * screen.s
-                anchors.verticalCenter: parent.verticalCenter
-                name: "chevron_right"
-                size: 20 * screen.s
-                opacity: 0.7
-            }
-        }
-    }
 
     component ConfirmBar: Item {
         id: bar
@@ -336,7 +275,6 @@ FocusScope {
                 }
                 Spinner {
                     anchors.centerIn: parent
-                    s: screen.s
                     visible: control.view.busy
                     running: control.view.busy
                 }
@@ -351,7 +289,6 @@ FocusScope {
             anchors.right: bar.right
             anchors.verticalCenter: bar.verticalCenter
             implicitHeight: 56 * screen.s
-            scale_: screen.s
             text: control.view.confirmLabel
             enabled: control.view.confirmEnabled
             busy: control.view.busy

@@ -76,13 +76,13 @@ ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
     const std::optional<QDateTime> sample =
         inputs.summary ? summary::sampleOrLastSeen(*inputs.summary) : std::nullopt;
     if (sample)
-        v.updatedText = QStringLiteral("Updated ") + display::ago(*sample, now) + QStringLiteral(" ago");
+        v.updatedText = QStringLiteral("Updated ") + display::ago(*sample, now);
 
     const QString action = summary::aiAction(payload);
     if (!action.isEmpty()) {
         v.timelineTitle = QStringLiteral("Last: ") + display::shownText(action.toUpper());
         if (sample)
-            v.timelineAge = display::ago(*sample, now) + QStringLiteral(" ago");
+            v.timelineAge = display::ago(*sample, now);
     }
 
     v.autoOn = autoShown(inputs);

@@ -94,14 +94,12 @@ Item {
 
         ScreenHeader {
             width: topColumn.width
-            s: screen.s
             showBack: false
             title: devices.view.title
         }
         SearchField {
             id: search
             width: topColumn.width
-            s: screen.s
             inputName: "searchField"
             hint: devices.view.searchHint
             text: devices.view.searchText
@@ -121,7 +119,6 @@ Item {
         OutlinedButton {
             objectName: "pairNewHub"
             width: topColumn.width
-            s: screen.s
             iconName: "add"
             text: devices.view.pairLabel
             onClicked: devices.pairNewHub()
@@ -129,7 +126,6 @@ Item {
         OutlinedButton {
             objectName: "findInverter"
             width: topColumn.width
-            s: screen.s
             visible: devices.view.hasSelection
             text: devices.view.findInverterLabel
             onClicked: devices.findInverter()
@@ -137,7 +133,6 @@ Item {
         LinkButton {
             objectName: "returnToOnboarding"
             anchors.horizontalCenter: topColumn.horizontalCenter
-            s: screen.s
             bold: false
             text: devices.view.onboardingLabel
             onClicked: devices.openOnboarding()
@@ -203,7 +198,6 @@ Item {
                 id: selectLink
                 objectName: "selectButton"
                 anchors.verticalCenter: emptyRow.verticalCenter
-                s: screen.s
                 text: devices.view.selectLabel
                 onClicked: devices.openDevicePicker()
             }

@@ -31,11 +31,10 @@ GlassCard {
             Keys.onReturnPressed: hubArea.clicked()
             Keys.onEnterPressed: hubArea.clicked()
             onClicked: card.devicesModel.openDevicePicker()
-            background: Rectangle {
+            background: HoverFocusBackground {
                 radius: 12 * card.s
-                color: hubArea.hovered ? AppColors.glass : "transparent"
-                border.width: hubArea.activeFocus ? 1.5 : 0
-                border.color: AppColors.cyanOpacity(0.6)
+                hovered: hubArea.hovered
+                focused: hubArea.activeFocus
             }
             Item {
                 anchors.fill: hubArea
@@ -119,11 +118,10 @@ GlassCard {
             Keys.onReturnPressed: consentArea.clicked()
             Keys.onEnterPressed: consentArea.clicked()
             onClicked: card.devicesModel.openConsent()
-            background: Rectangle {
+            background: HoverFocusBackground {
                 radius: 12 * card.s
-                color: consentArea.hovered ? AppColors.glass : "transparent"
-                border.width: consentArea.activeFocus ? 1.5 : 0
-                border.color: AppColors.cyanOpacity(0.6)
+                hovered: consentArea.hovered
+                focused: consentArea.activeFocus
             }
             Item {
                 anchors.fill: consentArea

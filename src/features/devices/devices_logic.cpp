@@ -20,7 +20,7 @@ QString lastSeenLabel(const std::optional<QString> &text, const QDateTime &now)
     const std::optional<QDateTime> time = json::parseIsoDateTime(*text);
     if (!time)
         return *text;
-    return display::humanNowish(*time, now, display::kLongAgeWords);
+    return display::friendlyAge(*time, now, display::kLongAgeWords);
 }
 
 bool isOnline(const QString &status, const std::optional<QString> &lastSeen, const QDateTime &now)

@@ -70,11 +70,10 @@ GlassCard {
                         Keys.onEnterPressed: chart.toggle(entry.modelData.key)
                         ToolTip.visible: entry.hovered
                         ToolTip.text: entry.modelData.shown ? "Hide" : "Show"
-                        background: Rectangle {
+                        background: HoverFocusBackground {
                             radius: height / 2
-                            color: entry.hovered ? AppColors.glass : "transparent"
-                            border.width: entry.activeFocus ? 1.5 : 0
-                            border.color: AppColors.cyanOpacity(0.6)
+                            hovered: entry.hovered
+                            focused: entry.activeFocus
                         }
                         contentItem: Row {
                             spacing: 5 * card.s

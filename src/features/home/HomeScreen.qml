@@ -83,7 +83,6 @@ Item {
                 }
                 StatusPill {
                     objectName: "livePill"
-                    s: screen.s
                     live: home.view.live
                     text: home.view.pillText
                     onClicked: home.openDevicePicker()
@@ -190,7 +189,6 @@ Item {
                             required compact
                             objectName: "metricCard_" + index
                             valueObjectName: "metricValue_" + index
-                            s: screen.s
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1 // equal columns
                             Layout.preferredHeight: 124 * screen.s
@@ -227,7 +225,6 @@ Item {
                         PillButton {
                             objectName: "viewRecommendations"
                             Layout.topMargin: 4 * screen.s
-                            scale_: screen.s
                             glow: false
                             fontSize: 14 * screen.s
                             implicitWidth: labelMetrics.advanceWidth + 48 * screen.s
@@ -261,51 +258,9 @@ Item {
                     }
                 }
 
-                GlassCard {
-                    id: oracleCard
-                    objectName: "oracleCard"
+                OracleCard {
                     width: page.width
-                    height: oracleColumn.implicitHeight + 2 * oracleCard.padding
-                    padding: 18 * screen.s
-                    Column {
-                        id: oracleColumn
-                        width: oracleCard.width - 2 * oracleCard.padding
-                        spacing: 12 * screen.s
-                        PlainText {
-                            text: home.view.oracleHeading
-                            color: AppColors.white
-                            font.pixelSize: 17 * screen.s
-                            font.weight: Font.Bold
-                        }
-                        IconRow {
-                            width: oracleColumn.width
-                            s: screen.s
-                            iconName: "hub"
-                            title: home.view.oracleTitle
-                            subtitle: home.view.oracleStatusText
-                            subtitleObjectName: "oracleStatusText"
-                            trailing: home.view.oracleAgeText
-                            trailingObjectName: "oracleAgeText"
-                        }
-                        IconRow {
-                            width: oracleColumn.width
-                            s: screen.s
-                            iconName: "bolt"
-                            title: home.view.balanceText
-                            titleObjectName: "balanceText"
-                            trailing: home.view.priceText
-                            trailingObjectName: "priceText"
-                        }
-                        IconRow {
-                            width: oracleColumn.width
-                            s: screen.s
-                            iconName: "wallet"
-                            title: home.view.beneficiaryText
-                            titleObjectName: "beneficiaryText"
-                            trailing: home.view.nextActionText
-                            trailingObjectName: "nextActionText"
-                        }
-                    }
+                    homeModel: home
                 }
             }
 
@@ -320,7 +275,6 @@ Item {
                     spacing: 12 * screen.s
                     Spinner {
                         anchors.verticalCenter: parent.verticalCenter
-                        s: screen.s
                         implicitWidth: 20 * screen.s
                         running: true
                     }
@@ -362,7 +316,6 @@ Item {
         id: refreshSpinner
         objectName: "refreshSpinner"
         anchors.horizontalCenter: parent.horizontalCenter
-        s: screen.s
         readonly property real pulled: Math.max(0, -flick.contentY)
         y: home.refreshing ? screen.pad : Math.min(refreshSpinner.pulled, screen.pullThreshold) - refreshSpinner.height
         visible: home.refreshing || refreshSpinner.pulled > 2

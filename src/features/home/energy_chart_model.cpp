@@ -70,30 +70,30 @@ void EnergyChartModel::rebuild()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_lines.clear();
-    for (const QString &key : energy::seriesKeys())
-        m_lines.insert(key, energy::traceLines(m_traces, key, now));
-    const bool hasTrace = energy::hasTrace(m_lines.value(QStringLiteral("export_w")));
+    for (const QString &key : energy_chart::seriesKeys())
+        m_lines.insert(key, energy_chart::traceLines(m_traces, key, now));
+    const bool hasTrace = energy_chart::hasTrace(m_lines.value(QStringLiteral("export_w")));
 
     // Power series share one axis; the battery has its own 0–100 %.
     double powerMax = 1;
-    for (const QString &key : energy::seriesKeys()) {
+    for (const QString &key : energy_chart::seriesKeys()) {
         if (!isPercent(key))
-            powerMax = std::max(powerMax, energy::niceMax(m_lines.value(key)));
+            powerMax = std::max(powerMax, energy_chart::niceMax(m_lines.value(key)));
     }
 
     QVariantList series;
-    for (const QString &key : energy::seriesKeys()) {
-        const QList<energy::TraceLine> &lines = m_lines[key];
+    for (const QString &key : energy_chart::seriesKeys()) {
+        const QList<energy_chart::TraceLine> &lines = m_lines[key];
         if (lines.isEmpty())
             continue;
-        const QList<QPolygonF> plotted = energy::plot(lines, m_size, now, isPercent(key) ? 100 : powerMax);
+        const QList<QPolygonF> plotted = energy_chart::plot(lines, m_size, now, isPercent(key) ? 100 : powerMax);
         series.append(QVariantMap{
             {QStringLiteral("key"), key},
             {QStringLiteral("label"), labelOf(key)},
             {QStringLiteral("shown"), !m_hidden.contains(key)},
             {QStringLiteral("lines"), pointLists(plotted)},
             {QStringLiteral("area"),
-             key == QLatin1String("export_w") ? pointLists(energy::area(plotted, m_size.height())) : QVariantList()},
+             key == QLatin1String("export_w") ? pointLists(energy_chart::area(plotted, m_size.height())) : QVariantList()},
         });
     }
     const QString axis = QString::number(powerMax, 'f', 0) + QStringLiteral(" W");
@@ -110,12 +110,12 @@ QString EnergyChartModel::describeAt(qreal x) const
 {
     if (m_size.width() <= 0)
         return {};
-    const QDateTime at = energy::timeAtX(x, m_size.width(), QDateTime::currentDateTime());
+    const QDateTime at = energy_chart::timeAtX(x, m_size.width(), QDateTime::currentDateTime());
     QStringList parts;
-    for (const QString &key : energy::seriesKeys()) {
+    for (const QString &key : energy_chart::seriesKeys()) {
         if (m_hidden.contains(key))
             continue;
-        const auto sample = energy::nearestSample(m_lines.value(key), at, 15 * 60);
+        const auto sample = energy_chart::nearestSample(m_lines.value(key), at, 15 * 60);
         if (!sample)
             continue;
         if (parts.isEmpty())
@@ -131,7 +131,7 @@ void EnergyChartModel::exportCsv(const QUrl &file) const
     if (!file.isLocalFile())
         return;
     QSaveFile out(file.toLocalFile());
-    const QByteArray csv = energy::tracesCsv(m_traces, QDateTime::currentDateTime()).toUtf8();
+    const QByteArray csv = energy_chart::tracesCsv(m_traces, QDateTime::currentDateTime()).toUtf8();
     if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit())
         toast(QStringLiteral("Saved today's traces"));
     else

@@ -59,7 +59,7 @@ private:
 
     QJsonObject m_traces;
     // Each known series' lines at the last rebuild; hovering reads these.
-    QHash<QString, QList<energy::TraceLine>> m_lines;
+    QHash<QString, QList<energy_chart::TraceLine>> m_lines;
     QSizeF m_size;
     QStringList m_hidden;
     bool m_hasTrace = false;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace energy {
+namespace energy_chart {
 
 namespace {
 
@@ -214,4 +214,4 @@ QString tracesCsv(const QJsonObject &traces, const QDateTime &now)
     return csv;
 }
 
-} // namespace energy
+} // namespace energy_chart

@@ -10,7 +10,7 @@
 
 // Today's traces of the summary as lines to draw. The "kWh Today" figure is
 // the area under the export lines, so the chart and the figure always agree.
-namespace energy {
+namespace energy_chart {
 
 struct TracePoint
 {
@@ -59,4 +59,4 @@ std::optional<TracePoint> nearestSample(const QList<TraceLine> &lines, const QDa
 // values in the series' columns, empty where a series has none.
 QString tracesCsv(const QJsonObject &traces, const QDateTime &now);
 
-} // namespace energy
+} // namespace energy_chart

@@ -30,7 +30,7 @@ QString nextActionLabel(const QString &nextAction)
 std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now)
 {
     // The intervals counted are the chart's export lines, so both always agree.
-    const double wattHours = energy::areaWattHours(energy::traceLines(traces, QStringLiteral("export_w"), now));
+    const double wattHours = energy_chart::areaWattHours(energy_chart::traceLines(traces, QStringLiteral("export_w"), now));
     if (wattHours > 0)
         return wattHours / 1000.0;
     return std::nullopt;

@@ -91,8 +91,8 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     view.pillText = view.live ? QStringLiteral("LIVE") : QStringLiteral("Offline");
 
     view.lastSeenText = QStringLiteral("Last seen: ")
-        + (lastSeen ? display::humanNowish(*lastSeen, now) : QStringLiteral("—"));
-    view.updatedText = (sample ? QStringLiteral("Updated ") + display::ago(*sample, now) + QStringLiteral(" ago")
+        + (lastSeen ? display::friendlyAge(*lastSeen, now) : QStringLiteral("—"));
+    view.updatedText = (sample ? QStringLiteral("Updated ") + display::ago(*sample, now)
                                : QStringLiteral("Updated —"))
         + QStringLiteral(" • Pull to Refresh");
 

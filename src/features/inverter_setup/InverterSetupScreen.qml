@@ -56,7 +56,6 @@ FocusScope {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 backObjectName: "inverterSetupBack"
                 title: setup.view.title
                 onBack: setup.back()
@@ -76,15 +75,19 @@ FocusScope {
                 title: setup.view.hubHeadline
                 titleName: "hubHeadline"
                 Copy { objectName: "hubBody"; text: setup.view.hubBody }
-                InfoRow {
+                LabelValueRow {
+                    width: parent ? parent.width : 0
                     label: setup.view.currentSourceLabel
                     value: setup.view.currentSource
                     valueName: "currentSource"
+                    valueWeight: Font.Bold
                 }
-                InfoRow {
+                LabelValueRow {
+                    width: parent ? parent.width : 0
                     label: setup.view.hubTransportLabel
                     value: setup.view.hubTransport
                     valueName: "hubTransport"
+                    valueWeight: Font.Bold
                 }
             }
 
@@ -101,7 +104,6 @@ FocusScope {
                         anchors.verticalCenter: statusRow.verticalCenter
                         width: 20 * screen.s
                         height: 20 * screen.s
-                        s: screen.s
                         visible: setup.view.loading
                         running: setup.view.loading
                     }
@@ -127,7 +129,6 @@ FocusScope {
                         objectName: "refreshButton"
                         anchors.verticalCenter: statusRow.verticalCenter
                         x: statusRow.width - refresh.width
-                        s: screen.s
                         text: setup.view.refreshLabel
                         enabled: !setup.view.loading
                         opacity: refresh.enabled ? 1 : 0.45
@@ -190,7 +191,6 @@ FocusScope {
                 objectName: "saveButton"
                 width: page.width
                 implicitHeight: 52 * screen.s
-                scale_: screen.s
                 text: setup.view.saveLabel
                 enabled: setup.view.canSave
                 opacity: setup.view.canSave ? 1 : 0.5
@@ -209,7 +209,6 @@ FocusScope {
                 objectName: "retrySummaryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: setup.view.canRetrySummary
-                s: screen.s
                 leftPadding: 28 * screen.s
                 rightPadding: 28 * screen.s
                 text: setup.view.retryLabel
@@ -219,7 +218,6 @@ FocusScope {
                 objectName: "laterButton"
                 width: page.width
                 implicitHeight: 48 * screen.s
-                scale_: screen.s
                 glow: false
                 accent: AppColors.textSoft
                 fontSize: 15 * screen.s
@@ -264,35 +262,6 @@ FocusScope {
         font.pixelSize: 14 * screen.s
     }
 
-    // A label at the left, its value right-aligned in cyan on one line.
-    component InfoRow: Item {
-        id: info
-        property string label
-        property string value
-        property string valueName
-        width: parent ? parent.width : 0
-        implicitHeight: infoValue.implicitHeight
-        PlainText {
-            id: infoLabel
-            anchors.verticalCenter: info.verticalCenter
-            text: info.label
-            color: AppColors.textDim
-            font.pixelSize: 14 * screen.s
-        }
-        PlainText {
-            id: infoValue
-            objectName: info.valueName
-            anchors.verticalCenter: info.verticalCenter
-            x: info.width - infoValue.width
-            width: Math.min(infoValue.implicitWidth, info.width - infoLabel.width - 12 * screen.s)
-            horizontalAlignment: Text.AlignRight
-            elide: Text.ElideRight
-            text: info.value
-            color: AppColors.cyan
-            font.pixelSize: 14 * screen.s
-            font.weight: Font.Bold
-        }
-    }
 
     // One source to choose: a round mark, its title and subtitle; cyan when chosen.
     component SourceOption: AbstractButton {

@@ -36,7 +36,6 @@ FocusScope {
         objectName: "placeholderBack"
         x: 16 * screen.s
         y: 16 * screen.s
-        s: screen.s
         onClicked: placeholder.back()
     }
 
@@ -104,7 +103,6 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.topMargin: 8 * screen.s
                     Layout.preferredHeight: 50 * screen.s
-                    scale_: screen.s
                     focus: true
                     glow: false
                     text: placeholder.view.actionLabel

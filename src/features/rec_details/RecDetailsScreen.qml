@@ -49,7 +49,6 @@ FocusScope {
 
             ScreenHeader {
                 width: column.width
-                s: screen.s
                 backObjectName: "recBack"
                 onBack: rec.back()
             }
@@ -158,7 +157,6 @@ FocusScope {
                     objectName: "recBackButton"
                     width: (column.width - 14 * screen.s) / 2
                     implicitHeight: 50 * screen.s
-                    s: screen.s
                     text: rec.view.backLabel
                     onClicked: rec.back()
                 }
@@ -166,7 +164,6 @@ FocusScope {
                     objectName: "recApplyButton"
                     width: (column.width - 14 * screen.s) / 2
                     implicitHeight: 50 * screen.s
-                    scale_: screen.s
                     focus: true
                     enabled: rec.view.canApply
                     busy: rec.view.applying
@@ -180,7 +177,6 @@ FocusScope {
     ThumbsUpDialog {
         id: confirmation
         objectName: "recAppliedDialog"
-        scale_: screen.s
         popIn: true
         heading: rec.view.dialogTitle
         message: rec.view.dialogMessage
@@ -196,6 +192,7 @@ FocusScope {
         font.letterSpacing: 0.8
     }
 
+    // One row of a list: its label and value roles.
     component KvRow: Item {
         id: kv
         required property string label
@@ -203,26 +200,14 @@ FocusScope {
         property string rowName
         objectName: kv.rowName + "_" + kv.label
         width: details.width
-        height: Math.max(kvLabel.implicitHeight, kvValue.implicitHeight)
-        PlainText {
-            id: kvLabel
-            objectName: "label"
-            width: kv.width * 0.45
-            text: kv.label
-            color: AppColors.textDim
-            elide: Text.ElideRight
-            font.pixelSize: 14 * screen.s
-        }
-        PlainText {
-            id: kvValue
-            objectName: "value"
-            anchors.right: parent.right
-            width: kv.width * 0.53
-            horizontalAlignment: Text.AlignRight
-            text: kv.value
-            color: AppColors.cyan
-            wrapMode: Text.Wrap
-            font.pixelSize: 14 * screen.s
+        height: kvLine.implicitHeight
+        LabelValueRow {
+            id: kvLine
+            width: kv.width
+            label: kv.label
+            value: kv.value
+            labelShare: 0.45
+            valueShare: 0.53
         }
     }
 }

@@ -41,7 +41,6 @@ Item {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 showBack: false
                 title: rewards.view.title
             }
@@ -112,7 +111,6 @@ Item {
                         LinkButton {
                             id: saleLink
                             objectName: "saleLink"
-                            s: screen.s
                             leftPadding: 0
                             text: rewards.view.saleLink
                             onClicked: rewards.openSale()
@@ -150,7 +148,6 @@ Item {
                             id: retry
                             objectName: "oracleRetry"
                             anchors.verticalCenter: errorRow.verticalCenter
-                            s: screen.s
                             enabled: rewards.view.canRefresh
                             text: rewards.view.retryLabel
                             ToolTip.visible: retry.hovered
@@ -197,43 +194,28 @@ Item {
         }
     }
 
-    // Label at the left, value at the right; a long value wraps in its half.
+    // One row of a list: label and value share the width, a long value wraps
+    // in its half; a copy button where the row has something to copy.
     component InfoLine: Item {
         id: line
         required property string key
         required property string label
         required property string value
         required property string copyText
-        implicitHeight: Math.max(lineLabel.implicitHeight, lineValue.implicitHeight)
-
-        PlainText {
-            id: lineLabel
-            width: line.width / 2
-            text: line.label
-            color: AppColors.textDim
-            font.pixelSize: 14 * screen.s
-        }
-        Row {
-            id: valueRow
-            anchors.right: line.right
-            width: line.width / 2
-            layoutDirection: Qt.RightToLeft
-            spacing: 6 * screen.s
+        implicitHeight: lineRow.implicitHeight
+        LabelValueRow {
+            id: lineRow
+            width: line.width
+            label: line.label
+            value: line.value
+            valueName: "value_" + line.key
+            valueColor: AppColors.alpha(AppColors.white, 0.92)
+            valueWeight: Font.DemiBold
+            labelShare: 0.5
             CopyButton {
                 objectName: "copy_" + line.key
                 visible: line.copyText.length > 0
                 onClicked: rewards.copy(line.copyText)
-            }
-            PlainText {
-                id: lineValue
-                objectName: "value_" + line.key
-                width: valueRow.width - (line.copyText.length > 0 ? 30 * screen.s : 0)
-                text: line.value
-                color: AppColors.alpha(AppColors.white, 0.92)
-                horizontalAlignment: Text.AlignRight
-                wrapMode: Text.Wrap
-                font.pixelSize: 14 * screen.s
-                font.weight: Font.DemiBold
             }
         }
     }
@@ -250,11 +232,10 @@ Item {
         Keys.onReturnPressed: copyButton.clicked()
         Keys.onEnterPressed: copyButton.clicked()
         contentItem: Icon { name: "content_copy"; size: 16 * screen.s; opacity: 0.75 }
-        background: Rectangle {
+        background: HoverFocusBackground {
             radius: 6 * screen.s
-            color: copyButton.hovered ? AppColors.glass : "transparent"
-            border.width: copyButton.activeFocus ? 1.5 : 0
-            border.color: AppColors.cyanOpacity(0.6)
+            hovered: copyButton.hovered
+            focused: copyButton.activeFocus
         }
     }
 }

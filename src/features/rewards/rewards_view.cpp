@@ -115,7 +115,7 @@ QString oracleAgeText(const std::optional<QDateTime> &readAt, const QDateTime &n
 {
     if (!readAt || !readAt->isValid() || !now.isValid())
         return {};
-    return QStringLiteral("updated ") + display::ago(*readAt, now) + QStringLiteral(" ago");
+    return QStringLiteral("updated ") + display::ago(*readAt, now);
 }
 
 RewardsView buildView(const RewardsInputs &inputs, const QDateTime &now)

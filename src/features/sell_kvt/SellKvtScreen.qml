@@ -35,7 +35,6 @@ Item {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 title: sale.view.title
                 onBack: sale.back()
             }

@@ -45,7 +45,6 @@ Item {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 onBack: settings.back()
             }
 
@@ -101,16 +100,14 @@ Item {
                     width: parent.width
                     SettingRow {
                         width: mainRows.width
-                        s: screen.s
                         label: settings.view.versionLabel
                         value: settings.view.versionValue
                         valueObjectName: "versionValue"
                     }
-                    DividerLine { width: mainRows.width; s: screen.s }
+                    DividerLine { width: mainRows.width }
                     SettingRow {
                         objectName: "pollingRow"
                         width: mainRows.width
-                        s: screen.s
                         tappable: true
                         chevron: true
                         label: settings.view.pollingLabel
@@ -118,31 +115,28 @@ Item {
                         valueObjectName: "pollingValue"
                         onClicked: pollingSheet.open()
                     }
-                    DividerLine { width: mainRows.width; s: screen.s }
+                    DividerLine { width: mainRows.width }
                     SettingRow {
                         width: mainRows.width
-                        s: screen.s
                         hasSwitch: true
                         switchObjectName: "offlineSwitch"
                         label: settings.view.offlineLabel
                         switchOn: settings.view.offlineMode
                         onSwitchToggled: (value) => settings.setOfflineMode(value)
                     }
-                    DividerLine { width: mainRows.width; s: screen.s }
+                    DividerLine { width: mainRows.width }
                     SettingRow {
                         objectName: "exportLogsRow"
                         width: mainRows.width
-                        s: screen.s
                         tappable: true
                         chevron: true
                         iconName: "share"
                         label: settings.view.exportLabel
                         onClicked: settings.showExportLogs()
                     }
-                    DividerLine { width: mainRows.width; s: screen.s }
+                    DividerLine { width: mainRows.width }
                     SettingRow {
                         width: mainRows.width
-                        s: screen.s
                         iconName: "hourglass"
                         label: settings.view.latencyLabel
                         Column {
@@ -184,34 +178,32 @@ Item {
                 id: aiCard
                 objectName: "aiCard"
                 width: page.width
-                s: screen.s
                 headerObjectName: "aiCardHeader"
                 title: settings.view.aiCardTitle
                 expanded: settings.view.aiExpanded
                 onToggle: settings.toggleAiCard()
                 SettingRow {
-                    width: aiCard.width - 2 * aiCard.padding
-                    s: screen.s
+                    width: aiCard.contentWidth
                     hasSwitch: true
                     switchObjectName: "aiSwitch"
                     label: settings.view.aiLabel
                     switchOn: settings.view.aiEnabled
                     onSwitchToggled: (value) => settings.setAiEnabled(value)
                 }
-                DividerLine { width: aiCard.width - 2 * aiCard.padding; s: screen.s; indented: true }
+                DividerLine { width: aiCard.contentWidth; indented: true }
                 StackedRow {
                     objectName: "consentRow"
-                    width: aiCard.width - 2 * aiCard.padding
+                    width: aiCard.contentWidth
                     label: settings.view.consentLabel
                     pillText: settings.view.consentValue
                     pillTone: settings.view.consentColor
                     pillObjectName: "consentPill"
                     onClicked: settings.openConsent()
                 }
-                DividerLine { width: aiCard.width - 2 * aiCard.padding; s: screen.s; indented: true }
+                DividerLine { width: aiCard.contentWidth; indented: true }
                 StackedRow {
                     objectName: "autonomyRow"
-                    width: aiCard.width - 2 * aiCard.padding
+                    width: aiCard.contentWidth
                     label: settings.view.autonomyLabel
                     pillText: settings.view.autonomyValue
                     pillTone: AppColors.cyan
@@ -221,7 +213,7 @@ Item {
                 PlainText {
                     objectName: "autonomyTip"
                     x: 8 * screen.s
-                    width: aiCard.width - 2 * aiCard.padding - 16 * screen.s
+                    width: aiCard.contentWidth - 16 * screen.s
                     topPadding: 6 * screen.s
                     bottomPadding: 8 * screen.s
                     text: settings.view.autonomyTip
@@ -231,76 +223,14 @@ Item {
                 }
             }
 
-            ExpandableCard {
-                id: networkCard
-                objectName: "networkCard"
+            NetworkCard {
                 width: page.width
-                s: screen.s
-                headerObjectName: "networkCardHeader"
-                title: settings.view.networkCardTitle
-                expanded: settings.view.networkExpanded
-                onToggle: settings.toggleNetworkCard()
-                SettingRow {
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    label: settings.view.endpointLabel
-                    value: settings.view.endpointValue
-                    valueObjectName: "endpointValue"
-                }
-                DividerLine { width: networkCard.width - 2 * networkCard.padding; s: screen.s; indented: true }
-                SettingRow {
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    label: settings.view.regionLabel
-                    value: settings.view.regionValue
-                    valueObjectName: "regionValue"
-                }
-                DividerLine { width: networkCard.width - 2 * networkCard.padding; s: screen.s; indented: true }
-                SettingRow {
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    label: settings.view.fallbackLabel
-                    value: settings.view.fallbackValue
-                    valueObjectName: "fallbackValue"
-                }
-                DividerLine {
-                    visible: settings.view.advancedMode
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    indented: true
-                }
-                SettingRow {
-                    visible: settings.view.advancedMode
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    hasSwitch: true
-                    switchObjectName: "rawPayloadSwitch"
-                    label: settings.view.rawPayloadLabel
-                    switchOn: true
-                    onSwitchToggled: settings.rawPayloadToggled()
-                }
-                DividerLine {
-                    visible: settings.view.advancedMode
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    indented: true
-                }
-                SettingRow {
-                    visible: settings.view.advancedMode
-                    width: networkCard.width - 2 * networkCard.padding
-                    s: screen.s
-                    hasSwitch: true
-                    switchObjectName: "simulateLatencySwitch"
-                    label: settings.view.simulateLatencyLabel
-                    switchOn: false
-                    onSwitchToggled: settings.simulateLatencyToggled()
-                }
+                settingsModel: settings
             }
 
             LinkButton {
                 objectName: "supportLink"
                 anchors.horizontalCenter: page.horizontalCenter
-                s: screen.s
                 bold: false
                 text: settings.view.supportLink
                 onClicked: settings.showSupport()
@@ -309,7 +239,6 @@ Item {
             PillButton {
                 objectName: "signOutButton"
                 width: page.width
-                scale_: screen.s
                 glow: false
                 accent: AppColors.failure
                 busy: settings.view.signingOut
@@ -322,7 +251,6 @@ Item {
                 spacing: 24 * screen.s
                 LinkButton {
                     objectName: "termsLink"
-                    s: screen.s
                     bold: false
                     underline: true
                     tone: AppColors.textSoft
@@ -331,7 +259,6 @@ Item {
                 }
                 LinkButton {
                     objectName: "privacyLink"
-                    s: screen.s
                     bold: false
                     underline: true
                     tone: AppColors.textSoft
@@ -345,7 +272,6 @@ Item {
     MessageDialog {
         id: note
         objectName: "settingsDialog"
-        scale_: screen.s
         dimming: screen.veil
         okLabel: settings.view.okLabel
     }
@@ -353,7 +279,6 @@ Item {
     OptionSheet {
         id: pollingSheet
         objectName: "pollingSheet"
-        scale_: screen.s
         dimming: screen.veil
         title: settings.view.pollingSheetTitle
         note: settings.view.pollingSheetNote
@@ -366,7 +291,6 @@ Item {
     OptionSheet {
         id: autonomySheet
         objectName: "autonomySheet"
-        scale_: screen.s
         dimming: screen.veil
         title: settings.view.autonomySheetTitle
         options: settings.autonomyOptions

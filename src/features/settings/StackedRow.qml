@@ -16,11 +16,10 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: stacked.clicked()
     Keys.onEnterPressed: stacked.clicked()
-    background: Rectangle {
+    background: HoverFocusBackground {
         radius: 10 * stacked.s
-        color: stacked.hovered ? AppColors.glass : "transparent"
-        border.width: stacked.activeFocus ? 1.5 : 0
-        border.color: AppColors.cyanOpacity(0.6)
+        hovered: stacked.hovered
+        focused: stacked.activeFocus
     }
     Column {
         id: stackedColumn

@@ -43,24 +43,24 @@ std::optional<QString> hostOf(const QString &text)
 LatencyClass latencyClass(std::optional<int> latencyMs)
 {
     if (!latencyMs)
-        return LatencyClass::noSample;
+        return LatencyClass::NoSample;
     if (*latencyMs <= 120)
-        return LatencyClass::normal;
+        return LatencyClass::Normal;
     if (*latencyMs <= 250)
-        return LatencyClass::elevated;
-    return LatencyClass::high;
+        return LatencyClass::Elevated;
+    return LatencyClass::High;
 }
 
 QString latencyClassText(LatencyClass latency)
 {
     switch (latency) {
-    case LatencyClass::noSample:
+    case LatencyClass::NoSample:
         return QStringLiteral("No sample yet");
-    case LatencyClass::normal:
+    case LatencyClass::Normal:
         return QStringLiteral("Normal latency");
-    case LatencyClass::elevated:
+    case LatencyClass::Elevated:
         return QStringLiteral("Elevated latency");
-    case LatencyClass::high:
+    case LatencyClass::High:
         return QStringLiteral("High latency");
     }
     return {};
@@ -69,13 +69,13 @@ QString latencyClassText(LatencyClass latency)
 QColor latencyClassColor(LatencyClass latency)
 {
     switch (latency) {
-    case LatencyClass::noSample:
+    case LatencyClass::NoSample:
         return AppColors::alpha(Qt::white, 0.45);
-    case LatencyClass::normal:
+    case LatencyClass::Normal:
         return QColor(AppColors::kSuccess);
-    case LatencyClass::elevated:
+    case LatencyClass::Elevated:
         return QColor(AppColors::kWarning);
-    case LatencyClass::high:
+    case LatencyClass::High:
         return QColor(AppColors::kFailure);
     }
     return {};
@@ -89,11 +89,11 @@ QString latencyValueText(std::optional<int> latencyMs)
 QString autonomyLabel(AutonomyLevel level)
 {
     switch (level) {
-    case AutonomyLevel::advisoryOnly:
+    case AutonomyLevel::AdvisoryOnly:
         return QStringLiteral("Advisory only");
-    case AutonomyLevel::confirmBeforeAction:
+    case AutonomyLevel::ConfirmBeforeAction:
         return QStringLiteral("Confirm before action");
-    case AutonomyLevel::fullyAutonomous:
+    case AutonomyLevel::FullyAutonomous:
         return QStringLiteral("Fully autonomous");
     }
     return {};
@@ -102,11 +102,11 @@ QString autonomyLabel(AutonomyLevel level)
 QString autonomyDescription(AutonomyLevel level)
 {
     switch (level) {
-    case AutonomyLevel::advisoryOnly:
+    case AutonomyLevel::AdvisoryOnly:
         return QStringLiteral("Recommendations only. No actions applied.");
-    case AutonomyLevel::confirmBeforeAction:
+    case AutonomyLevel::ConfirmBeforeAction:
         return QStringLiteral("Ask before applying actions.");
-    case AutonomyLevel::fullyAutonomous:
+    case AutonomyLevel::FullyAutonomous:
         return QStringLiteral("Apply actions automatically (requires consent).");
     }
     return {};

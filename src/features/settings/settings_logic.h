@@ -14,7 +14,7 @@
 // autonomy levels, and the hub's network settings as its summary reports them.
 namespace settings {
 
-enum class LatencyClass { noSample, normal, elevated, high };
+enum class LatencyClass { NoSample, Normal, Elevated, High };
 
 // Bounds are inclusive: 120 is normal, 250 elevated.
 LatencyClass latencyClass(std::optional<int> latencyMs);

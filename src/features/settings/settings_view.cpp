@@ -50,7 +50,7 @@ SettingsPage buildView(const SettingsInputs &inputs)
         page.pollingOptions.append({seconds, QString::number(seconds) + QStringLiteral(" seconds"), QString(),
                                     seconds == state.pollingSeconds});
     for (AutonomyLevel level :
-         {AutonomyLevel::advisoryOnly, AutonomyLevel::confirmBeforeAction, AutonomyLevel::fullyAutonomous})
+         {AutonomyLevel::AdvisoryOnly, AutonomyLevel::ConfirmBeforeAction, AutonomyLevel::FullyAutonomous})
         page.autonomyOptions.append({static_cast<int>(level), autonomyLabel(level), autonomyDescription(level),
                                      level == state.autonomyLevel});
     return page;

@@ -36,7 +36,6 @@ Item {
 
             ScreenHeader {
                 width: page.width
-                s: screen.s
                 title: setup.view.title
                 onBack: setup.back()
             }
@@ -140,7 +139,6 @@ Item {
 
             GlassTextField {
                 width: page.width
-                s: screen.s
                 inputName: "emailField"
                 label: setup.view.emailLabel
                 hint: setup.view.emailHint
@@ -158,7 +156,6 @@ Item {
             GlassDropdown {
                 objectName: "countryDropdown"
                 width: page.width
-                s: screen.s
                 iconName: "flag"
                 model: setup.view.countries
                 currentIndex: setup.view.countryIndex
@@ -169,7 +166,6 @@ Item {
                 objectName: "setupTransak"
                 width: page.width
                 implicitHeight: 54 * screen.s
-                scale_: screen.s
                 text: setup.view.setupLabel
                 onClicked: setup.setupTransak()
             }
@@ -205,14 +201,12 @@ Item {
     // half-way.
     ModalDialog {
         objectName: "setupDialog"
-        scale_: screen.s
         dismissible: false
         width: 140 * screen.s
         visible: setup.view.form.settingUp && screen.visible
         Spinner {
             objectName: "setupSpinner"
             anchors.horizontalCenter: parent.horizontalCenter
-            s: screen.s
             running: setup.view.form.settingUp
         }
     }

@@ -3,6 +3,7 @@
 // The cell layer's access to a controller's tie to its cell.
 
 #include "core/state/async_controller.h"
+#include "core/state/cell_options.h"
 #include "core/state/controller.h"
 
 #include <functional>
@@ -55,7 +56,10 @@ struct ControllerAccess
 };
 
 template<class C>
-std::function<std::unique_ptr<C>(Ref &)> defaultControllerFactory()
+using ControllerFactory = std::function<std::unique_ptr<C>(Ref &)>;
+
+template<class C>
+ControllerFactory<C> defaultControllerFactory()
 {
     return [](Ref &ref) -> std::unique_ptr<C> {
         if constexpr (std::is_constructible_v<C, Ref>)
@@ -63,6 +67,21 @@ std::function<std::unique_ptr<C>(Ref &)> defaultControllerFactory()
         else
             return std::make_unique<C>();
     };
+}
+
+// `make(Ref &)` as a factory of C, whatever smart pointer to C it returns.
+template<class C, class F>
+ControllerFactory<C> controllerFactory(F make)
+{
+    return [make = std::move(make)](Ref &ref) -> std::unique_ptr<C> { return make(ref); };
+}
+
+// A controller cell's definition: C made by `make`, else by C(Ref) or C().
+template<class Definition, class C>
+std::shared_ptr<Definition> controllerDefinition(CellOptions options,
+                                                 ControllerFactory<C> make = defaultControllerFactory<C>())
+{
+    return std::make_shared<Definition>(options, std::move(make));
 }
 
 } // namespace cell_detail
