@@ -4,6 +4,7 @@
 
 #include "app/app_providers.h"
 #include "app/device_state.h"
+#include "core/network/access_refused.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "core/network/api_exception.h"
@@ -11,21 +12,6 @@
 #include "app/providers/repository_providers.h"
 
 namespace {
-
-// The server refused the token itself; anything else (no answer, a
-// time-out, a 5xx, a broken body, a failing store) says nothing about it.
-bool rejectsToken(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        return e.statusCode() == 401 || e.statusCode() == 403;
-    } catch (const ApiError &e) {
-        return e.statusCode() == 401 || e.statusCode() == 403;
-    } catch (...) {
-    }
-    return false;
-}
 
 // Best effort: the local session is already closed, nothing waits for this.
 QCoro::Task<void> tellServerSignedOut(std::shared_ptr<AuthRepository> repository, QString token)
@@ -114,7 +100,7 @@ QCoro::Task<AuthSessionState> AuthController::build()
         co_return sessionNow();
     if (!failure)
         co_return AuthSessionState{token, account};
-    if (!rejectsToken(failure)) {
+    if (!accessRefused(failure)) {
         // Offline, a time-out, a server error: start signed out, keep the
         // stored token and hub so that the next start restores them.
         co_return AuthSessionState::signedOut();

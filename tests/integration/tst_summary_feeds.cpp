@@ -1,6 +1,7 @@
 // The live summary feeds against a real HTTP peer on loopback: when they
-// poll at all, their single-flight cadence, what a failure leaves behind,
-// and that a replaced run's late answer reaches nothing.
+// poll at all, their single-flight cadence, what a failure leaves behind and
+// how they come back from it, and that a replaced run's late answer reaches
+// nothing.
 
 #include <QtTest>
 
@@ -244,18 +245,24 @@ private slots:
         logTimeline(m_server->requests(), marks);
     }
 
-    void failedPollKeepsLastSummaryAndStopsUntilInvalidated()
+    // Failures in a row (a 500, then 503s) keep the last summary beside the
+    // error, wait longer each time, and the feed comes back by itself.
+    void failedPollsKeepLastSummaryAndTryAgainByThemselves()
     {
         int summaries = 0;
-        bool failNext = false;
         m_server->setHandler([&](const RecordedRequest &request) {
-            if (isSummaryRequest(request) && ++summaries == 2)
-                return ScriptedResponse::json(500, QJsonObject{{"detail", "boom"}});
-            if (failNext)
-                return ScriptedResponse::json(503, QJsonObject());
+            if (isSummaryRequest(request)) {
+                ++summaries;
+                if (summaries == 2)
+                    return ScriptedResponse::json(500, QJsonObject{{"detail", "boom"}});
+                if (summaries == 3 || summaries == 4)
+                    return ScriptedResponse::json(503, QJsonObject());
+            }
             return answerFor(request);
         });
-        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{30ms, 30ms});
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{30ms, 10s});
+        const FeedRetry retry{{80ms, 160ms, 320ms}};
+        m_scope->overrideWith(feedRetryProvider, retry);
         selectHub(QStringLiteral("hub-1"));
         QList<std::optional<int>> latencies;
         auto latency = m_scope->watch(dashboardApiLatencyMsProvider,
@@ -282,35 +289,85 @@ private slots:
         QCOMPARE(latencies.first(), latencyAtFirstSummary);
         QCOMPARE(latencies.last(), std::nullopt);
 
-        QTest::qWait(400); // over ten pauses: no retry
-        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 2);
-
-        // A pull-to-refresh: the last summary shows while the next one comes.
-        seen.clear();
-        m_scope->invalidate(dashboardSummaryProvider);
-        QVERIFY(!seen.isEmpty());
-        QVERIFY(seen.first().isRefreshing());
-        QCOMPARE(statusOf(seen.first()), QStringLiteral("online-hub-1"));
-        // The restarted feed polls on every 30 ms pause, so more may have come by the time this looks.
-        QTRY_VERIFY_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size() >= 3, 1000);
-        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData());
+        // No key press: the summary comes back after the third failure.
+        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData()
+                                     && !m_scope->read(dashboardSummaryProvider).hasError(),
+                                 10000);
         QVERIFY(latencies.last().has_value());
+        for (const SummaryFeedValue &value : seen)
+            QVERIFY(!value.isLoading() || value.hasData()); // the page never went blank
+        const QList<RecordedRequest> requests = only(m_server->requests(), isSummaryRequest);
+        logTimeline(requests);
+        QVERIFY(requests.size() >= 5);
+        // Each wait starts when the failed answer came, and grows.
+        for (int failure = 1; failure <= 3; ++failure) {
+            const RecordedRequest &failedOne = requests.at(failure);
+            const RecordedRequest &next = requests.at(failure + 1);
+            QVERIFY(failedOne.answeredAtMs >= 0);
+            QVERIFY2(next.receivedAtMs - failedOne.answeredAtMs >= retry.after(failure).count() - 5,
+                     qPrintable(QStringLiteral("retry %1 came after %2 ms")
+                                    .arg(failure)
+                                    .arg(next.receivedAtMs - failedOne.answeredAtMs)));
+        }
+        // Never two at once.
+        for (qsizetype i = 1; i < requests.size(); ++i) {
+            if (requests.at(i - 1).answeredAtMs >= 0)
+                QVERIFY(requests.at(i).receivedAtMs >= requests.at(i - 1).answeredAtMs);
+        }
+    }
 
-        // The oracle feed: a failure ends its loop too, keeps its last
-        // summary and leaves the latency alone.
-        summary.cancel();
-        QTRY_VERIFY(!m_scope->contains(dashboardSummaryProvider));
+    // A refused session is not tried again by itself; a restart (F5, Retry)
+    // fetches at once.
+    void refusedSessionWaitsForARestart()
+    {
+        bool refuse = true;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (refuse && isSummaryRequest(request))
+                return ScriptedResponse::json(401, QJsonObject{{"detail", "expired"}});
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{30ms, 20ms});
+        m_scope->overrideWith(feedRetryProvider, FeedRetry{{20ms}});
+        selectHub(QStringLiteral("hub-1"));
+        auto summary = m_scope->watch(dashboardSummaryProvider, [] { });
+        // A retry would come 20 ms after the refusal. Wait instead for what
+        // does go on meanwhile: ten polls of the oracle feed, 20 ms apart.
+        auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasError());
+        const qsizetype oracleAtRefusal = only(m_server->requests(), isRwaRequest).size();
+        QTRY_VERIFY_WITH_TIMEOUT(only(m_server->requests(), isRwaRequest).size() >= oracleAtRefusal + 10, 10000);
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 1);
+
+        refuse = false;
+        m_scope->invalidate(dashboardSummaryProvider);
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData()
+                    && !m_scope->read(dashboardSummaryProvider).hasError());
+    }
+
+    // The oracle feed tries again by itself too, keeping its last summary and
+    // leaving the latency (the summary feed's) alone.
+    void oracleFeedTriesAgainByItself()
+    {
+        bool failing = false;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (failing && isRwaRequest(request))
+                return ScriptedResponse::json(503, QJsonObject());
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{10s, 30ms});
+        m_scope->overrideWith(feedRetryProvider, FeedRetry{{40ms}});
+        selectHub(QStringLiteral("hub-1"));
         const std::optional<int> latencyBefore = m_scope->read(dashboardApiLatencyMsProvider);
         auto rwa = m_scope->watch(rwaSummaryProvider, [] { });
         QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData());
-        failNext = true;
+        failing = true;
         QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasError());
-        const qsizetype rwaRequests = only(m_server->requests(), isRwaRequest).size();
-        QVERIFY(rwaRequests >= 2);
         QCOMPARE(m_scope->read(rwaSummaryProvider).valueOrNull().value()->deviceIdHash,
                  QStringLiteral("hash-hub-1"));
-        QTest::qWait(300);
-        QCOMPARE(only(m_server->requests(), isRwaRequest).size(), rwaRequests);
+        const qsizetype failedSoFar = only(m_server->requests(), isRwaRequest).size();
+        QTRY_VERIFY(only(m_server->requests(), isRwaRequest).size() >= failedSoFar + 2); // still trying
+        failing = false;
+        QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData() && !m_scope->read(rwaSummaryProvider).hasError());
         QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), latencyBefore);
     }
 

@@ -6,6 +6,7 @@
 
 #include "app/app_providers.h"
 #include "app/auth_state.h"
+#include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
 
 QString testCredentialService()
@@ -30,6 +31,9 @@ std::unique_ptr<Scope> makeTestScope(AppEnv env)
     auto scope = std::make_unique<Scope>();
     scope->overrideWith(appEnvProvider, std::move(env));
     scope->overrideWith(credentialStoreProvider, testCredentialStore());
+    // A failed feed tries again only where a test says when: a retry of its
+    // own would add requests to counts the test is checking.
+    scope->overrideWith(feedRetryProvider, FeedRetry{{std::chrono::hours(1)}});
     return scope;
 }
 

@@ -24,7 +24,9 @@ AppEnv unreachableTestEnv();
 void settleAfterTeardown();
 
 // A scope as tests start one: the given environment and this process's own
-// credential-store entry; every other cell as the program has it.
+// credential-store entry; a failed feed does not try again by itself
+// (tests that check retries set feedRetryProvider); every other cell as the
+// program has it.
 std::unique_ptr<Scope> makeTestScope(AppEnv env = unreachableTestEnv());
 
 // The program's root scope for the length of a test: a test scope that is

@@ -4,7 +4,17 @@
 #include "app/auth_state.h"
 #include "app/device_state.h"
 
+#include <algorithm>
+
 const SettableProvider<FeedPauses> feedPausesProvider = settableProvider<FeedPauses>(FeedPauses{}, KeepAlive);
+const SettableProvider<FeedRetry> feedRetryProvider = settableProvider<FeedRetry>(FeedRetry{}, KeepAlive);
+
+std::chrono::milliseconds FeedRetry::after(int failures) const
+{
+    if (delays.isEmpty())
+        return std::chrono::seconds(60);
+    return delays.at(std::clamp<qsizetype>(failures - 1, 0, delays.size() - 1));
+}
 
 std::optional<QString> pollableHubId(const QString &appKey, const std::optional<QString> &token,
                                      const QString &selectedHubId)

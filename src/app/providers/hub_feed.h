@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "app/providers/repository_providers.h"
+#include "core/network/access_refused.h"
 #include "core/state/cells.h"
 
 // The waits of the two summary feeds between an answer and the next fetch.
@@ -24,6 +26,24 @@ struct FeedPauses
 
 // Read once at the start of each run.
 extern const SettableProvider<FeedPauses> feedPausesProvider;
+
+// The waits before fetching again after failed fetches in a row: the first
+// entry after one failure, the next after two, the last one from then on.
+// Back to the feed's pause after a success. Tests override the cell.
+struct FeedRetry
+{
+    QList<std::chrono::milliseconds> delays{std::chrono::seconds(5), std::chrono::seconds(10),
+                                            std::chrono::seconds(20), std::chrono::seconds(40),
+                                            std::chrono::seconds(60)};
+
+    // The wait after `failures` (1 or more) failed fetches in a row.
+    std::chrono::milliseconds after(int failures) const;
+
+    friend bool operator==(const FeedRetry &, const FeedRetry &) = default;
+};
+
+// Read once at the start of each run.
+extern const SettableProvider<FeedRetry> feedRetryProvider;
 
 // The hub a feed may poll: the trimmed hub id when the trimmed app key, the
 // trimmed session token and the trimmed hub id are all non-empty; none
@@ -94,9 +114,12 @@ std::optional<T> shownHubValue(const AsyncValue<std::optional<T>> &feed, const s
 
 // One run of a hub feed, the loop of a polling cell: without a pollable hub
 // it sends none and ends; otherwise fetch, send, pause, repeat, never two
-// fetches at once. A failed fetch ends the run with its error (no retry). A
-// run that is replaced or dropped stops: an answer still in flight then is
-// neither measured nor sent.
+// fetches at once. A failed fetch shows its error beside the last value and
+// the feed tries again after the retry waits, by itself: a network blip must
+// not leave a console that is open all day frozen. A refused session or key
+// (401, 403) ends the run with its error instead: that is the user's or the
+// server's move, and F5 or Retry restarts it. A run that is replaced or
+// dropped stops: an answer still in flight then is neither measured nor sent.
 template<class T>
 QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> feed)
 {
@@ -118,6 +141,8 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
 
     const std::shared_ptr<DeviceRepository> repository = ref.read(deviceRepositoryProvider);
     const std::chrono::milliseconds pause = ref.read(feedPausesProvider).*feed.pause;
+    const FeedRetry retry = ref.read(feedRetryProvider);
+    int failuresInARow = 0;
     // Set when this run is replaced or dropped.
     const auto stopped = std::make_shared<bool>(false);
     ref.onDispose([stopped] { *stopped = true; });
@@ -126,6 +151,7 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
     while (running()) {
         QElapsedTimer stopwatch;
         stopwatch.start();
+        std::exception_ptr failure;
         try {
             QCoro::Task<T> fetch = ((*repository).*feed.fetch)(*hubId);
             T value = co_await std::move(fetch);
@@ -137,14 +163,22 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             sentFor(hubId);
             if (!stillCurrent)
                 co_return;
+            failuresInARow = 0;
         } catch (...) {
-            if (running())
-                measured(std::nullopt);
-            throw; // the cell's error; no retry
+            failure = std::current_exception();
         }
         if (!running())
             co_return;
-        QCoro::Task<bool> waiting = ref.pause(pause);
+        std::chrono::milliseconds wait = pause;
+        if (failure) {
+            measured(std::nullopt);
+            if (accessRefused(failure))
+                std::rethrow_exception(failure);
+            if (!out.fail(failure))
+                co_return;
+            wait = retry.after(++failuresInARow);
+        }
+        QCoro::Task<bool> waiting = ref.pause(wait);
         const bool stillCurrent = co_await std::move(waiting);
         if (!stillCurrent)
             co_return;

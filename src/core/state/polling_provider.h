@@ -61,13 +61,7 @@ protected:
 private:
     static void fail(const std::shared_ptr<Computation> &run, std::exception_ptr error)
     {
-        if (!run->isCurrent())
-            return;
-        auto *node = static_cast<PollingNode *>(run->node);
-        AsyncValue<T> failed = AsyncValue<T>::error(std::move(error));
-        if (const auto *previous = node->valueIfAny())
-            failed = failed.copyWithPrevious(*previous);
-        node->publish(std::move(failed));
+        Emitter<T>(run).fail(std::move(error));
     }
 
     // Holds the loop's function too: a coroutine lambda's captures live in
