@@ -2,10 +2,12 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "app/app_env.h"
 #include "app/app_providers.h"
+#include "app/feed_waker.h"
 #include "app/frame_probe.h"
 #include "app/root_view.h"
 #include "app/termination_signals.h"
@@ -43,5 +45,8 @@ int main(int argc, char *argv[])
     if (!loadRootView(engine))
         return 1;
     installFrameProbeIfAsked(engine);
+    FeedWaker waker(rootScope);
+    // After the first frame: the network plugin is no part of starting.
+    QTimer::singleShot(std::chrono::seconds(1), &waker, &FeedWaker::listenToNetwork);
     return app.exec();
 }

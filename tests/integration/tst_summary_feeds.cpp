@@ -11,6 +11,7 @@
 #include "app/app_providers.h"
 #include "app/auth_state.h"
 #include "app/device_state.h"
+#include "app/feed_waker.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
 #include "app/providers/rwa_providers.h"
@@ -369,6 +370,58 @@ private slots:
         failing = false;
         QTRY_VERIFY(m_scope->read(rwaSummaryProvider).hasData() && !m_scope->read(rwaSummaryProvider).hasError());
         QCOMPARE(m_scope->read(dashboardApiLatencyMsProvider), latencyBefore);
+    }
+
+    // The network back or the machine awake: a feed waiting to try again
+    // fetches at once, and one that is fine fetches now too, keeping its
+    // figures on screen meanwhile.
+    void wakeFetchesAtOnce()
+    {
+        bool failing = false;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (failing && isSummaryRequest(request))
+                return ScriptedResponse::json(503, QJsonObject());
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{1h, 1h});
+        m_scope->overrideWith(feedRetryProvider, FeedRetry{{1h}});
+        selectHub(QStringLiteral("hub-1"));
+        FeedWaker waker(*m_scope);
+        QList<SummaryFeedValue> seen;
+        auto summary = m_scope->watch(dashboardSummaryProvider, [&](const SummaryFeedValue &value) { seen << value; });
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData());
+
+        failing = true;
+        seen.clear();
+        waker.wake(); // a feed between two polls
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasError());
+        for (const SummaryFeedValue &value : seen)
+            QCOMPARE(statusOf(value), QStringLiteral("online-hub-1")); // never blank
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 2);
+
+        failing = false;
+        waker.wake(); // a feed waiting an hour to try again
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData()
+                    && !m_scope->read(dashboardSummaryProvider).hasError());
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 3);
+    }
+
+    void sleepIsWallTimeBeyondSteadyTime_data()
+    {
+        QTest::addColumn<qint64>("wallMs");
+        QTest::addColumn<qint64>("steadyMs");
+        QTest::addColumn<bool>("slept");
+        QTest::newRow("a tick on time") << 15'000LL << 15'000LL << false;
+        QTest::newRow("a late tick on a busy machine") << 40'000LL << 40'000LL << false;
+        QTest::newRow("just inside the slack") << 45'000LL << 15'000LL << false;
+        QTest::newRow("an hour asleep") << 3'615'000LL << 15'000LL << true;
+        QTest::newRow("clock set back") << -60'000LL << 15'000LL << false;
+    }
+    void sleepIsWallTimeBeyondSteadyTime()
+    {
+        QFETCH(qint64, wallMs);
+        QFETCH(qint64, steadyMs);
+        QTEST(FeedWaker::slept(wallMs, steadyMs), "slept");
     }
 
     void trickledFetchEndsAtTheDeadlineAndTheNextRunStartsAtOnce()
