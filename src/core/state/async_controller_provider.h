@@ -126,7 +126,8 @@ using AsyncControllerDefinition =
 template<class C>
 AsyncControllerProvider<C> asyncControllerProvider(CellOptions options = {})
 {
-    return AsyncControllerProvider<C>(cell_detail::controllerDefinition<cell_detail::AsyncControllerDefinition<C>, C>(options));
+    return AsyncControllerProvider<C>(
+        cell_detail::controllerDefinition<cell_detail::AsyncControllerDefinition<C>, C>(options));
 }
 
 template<class C, class F>
