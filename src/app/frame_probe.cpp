@@ -163,6 +163,13 @@ private:
             say(item ? "at " + name + ' ' + QByteArray::number(box.x()) + ' ' + QByteArray::number(box.y()) + ' '
                            + QByteArray::number(box.width()) + ' ' + QByteArray::number(box.height())
                      : "missing " + name);
+        } else if (line.startsWith("size ")) {
+            const QList<QByteArray> parts = line.mid(5).split(' ');
+            if (parts.size() == 2)
+                m_window->resize(parts.at(0).toInt(), parts.at(1).toInt());
+            say("sized");
+        } else if (line.startsWith("shot ")) {
+            say(m_window->grabWindow().save(QString::fromUtf8(line.mid(5))) ? "shot" : "shot-failed");
         } else if (line == "popups") {
             say("popups " + QByteArray::number(openPopups()));
         } else if (line == "quit") {

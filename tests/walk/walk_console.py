@@ -185,7 +185,18 @@ def routes_of(route_table):
         return set(re.findall(r'\{"(/[^"]*)",\s*"\w+Screen"', f.read()))
 
 
-def walk(console):
+def take_shots(console, route, page, shots):
+    """The page at each size, as PNGs named by route and size."""
+    name = route.strip("/").split("?")[0].replace("/", "_") or "root"
+    for size in shots["sizes"]:
+        width, height = size.split("x")
+        console.ask(f"size {width} {height}", r"^probe sized$")
+        until(console, lambda: at_rest(console, page), f"{route} did not settle at {size}")
+        path = os.path.join(shots["dir"], f"{name}_{size}.png")
+        console.ask(f"shot {path}", r"^probe shot$")
+
+
+def walk(console, shots=None):
     console.expect(r"^probe first-frame", 120)
     until(console, lambda: shown(console, "splashSignIn"), "no splash with its sign-in")
     console.ask("click splashSignIn", r"^probe clicked splashSignIn$")
@@ -199,6 +210,8 @@ def walk(console):
         console.ask(f"go {route}", r"^probe went$")
         until(console, lambda: shown(console, page), f"{route} showed no {page}")
         print(f"{route}: shown")
+        if shots:
+            take_shots(console, route, page, shots)
         for opener in openers:
             open_and_close(console, opener)
 
@@ -210,7 +223,12 @@ def main():
     p.add_argument("--port", required=True, type=int)
     p.add_argument("--app-key", required=True)
     p.add_argument("--route-table", required=True)
+    p.add_argument("--shots", help="also save every page at each size into this folder")
+    p.add_argument("--sizes", default="900x640,1280x800,1920x1080")
     a = p.parse_args()
+    shots = {"dir": os.path.abspath(a.shots), "sizes": a.sizes.split(",")} if a.shots else None
+    if shots:
+        os.makedirs(shots["dir"], exist_ok=True)
 
     missing = routes_of(a.route_table) - {route.split("?")[0] for route, _, _ in PAGES}
     if missing:
@@ -239,7 +257,7 @@ def main():
     try:
         backend.expect(r".", 30)  # its first line says it listens
         console = Child([a.console], env, "the console")
-        walk(console)
+        walk(console, shots)
         console.send("quit")
         status = console.proc.wait(timeout=STEP_TIMEOUT_S)
         if status != 0:
