@@ -269,6 +269,31 @@ private slots:
 
     // The hub's summary fails before its first answer: Save would wait for
     // good, so the page says why and offers Retry; after it, Save works.
+    // A summary that fails before its first answer comes back by itself:
+    // Save unblocks with no Retry pressed.
+    void summaryFailsFirstThenComesBackByItself()
+    {
+        QTRY_VERIFY(settled());
+        m_ui->scope().controller(selectedDeviceProvider)->clear();
+        router()->go(QStringLiteral("/inverter-setup"));
+        QTRY_VERIFY(settled());
+        QString error;
+        QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/summary=503", &error));
+        m_ui->scope().set(feedRetryProvider, FeedRetry{{300ms}});
+        m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");
+        QTRY_VERIFY_WITH_TIMEOUT(item("retrySummaryButton"), 10000);
+        QVERIFY(!item("saveButton")->isEnabled());
+
+        m_backend->faults().clear();
+        QTRY_COMPARE_WITH_TIMEOUT(text("hubHeadline"), QString("Hub online"), 10000);
+        QVERIFY(item("saveButton")->isEnabled());
+        QVERIFY(!item("retrySummaryButton"));
+        QVERIFY(!item("saveHint"));
+        // The next test chooses the hub afresh and presses Retry itself.
+        m_ui->scope().set(feedRetryProvider, FeedRetry{{1h}});
+        m_ui->scope().controller(selectedDeviceProvider)->clear();
+    }
+
     void summaryFailsFirstThenRetry()
     {
         QTRY_VERIFY(settled());
