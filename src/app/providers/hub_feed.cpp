@@ -11,8 +11,9 @@ const SettableProvider<FeedRetry> feedRetryProvider = settableProvider<FeedRetry
 
 std::chrono::milliseconds FeedRetry::after(int failures) const
 {
+    // An empty list waits the program's own longest step.
     if (delays.isEmpty())
-        return std::chrono::seconds(60);
+        return FeedRetry{}.delays.last();
     return delays.at(std::clamp<qsizetype>(failures - 1, 0, delays.size() - 1));
 }
 
