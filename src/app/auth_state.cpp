@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/app_providers.h"
+#include "app/app_router.h"
 #include "app/device_state.h"
 #include "core/network/access_refused.h"
 #include "core/network/api_client.h"
@@ -145,6 +146,39 @@ QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString pass
     }
 }
 
+QCoro::Task<void> AuthController::checkSession()
+{
+    const AuthSessionState session = currentSession();
+    if (m_checking || !session.isAuthenticated())
+        co_return;
+    QPointer<AuthController> self(this);
+    m_checking = true;
+    const std::uint64_t operationsAtStart = m_operations;
+    const CredentialStore store = credentialStore();
+    bool ended = false;
+    try {
+        auto repository = ref().read(authRepositoryProvider);
+        auto fetch = repository->me(*session.token);
+        co_await std::move(fetch);
+    } catch (...) {
+        ended = sessionRefused(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_checking = false;
+    if (!ended || m_operations != operationsAtStart)
+        co_return;
+
+    ++m_operations;
+    co_await forgetStoredToken(store);
+    if (!self)
+        co_return;
+    ref().controller(selectedDeviceProvider)->clear();
+    ref().set(sessionEndedProvider, SessionEnd{session.user->email});
+    setState(AsyncValue<AuthSessionState>::data(AuthSessionState::signedOut()));
+    ref().read(appRouterProvider)->go(QStringLiteral("/signin"));
+}
+
 QCoro::Task<void> AuthController::logout()
 {
     QPointer<AuthController> self(this);
@@ -191,3 +225,6 @@ const Provider<CredentialStore> credentialStoreProvider =
 
 const AsyncControllerProvider<AuthController> authControllerProvider =
     asyncControllerProvider<AuthController>(KeepAlive);
+
+const SettableProvider<std::optional<SessionEnd>> sessionEndedProvider =
+    settableProvider<std::optional<SessionEnd>>(std::nullopt, KeepAlive);

@@ -50,6 +50,12 @@ public:
 
     // Fails with the failed step's error (stored in the cell as well).
     QCoro::Task<AuthSessionState> signIn(QString email, QString password);
+    // After a feed's 401: asks the server about the session once; when it
+    // refuses it too (401), the session has ended: the stored token goes,
+    // the session closes, sign-in opens with the account's e-mail and says
+    // why (sessionEndedProvider). Anything else leaves the session as it is.
+    // One check at a time; a sign-in or sign-out meanwhile wins.
+    QCoro::Task<void> checkSession();
     // Removes the stored token and closes the local session, then tells the
     // server without waiting for it. Never fails because of the API; fails
     // when the token could not be removed from the store.
@@ -67,6 +73,17 @@ private:
 
     SessionTimeLimits m_limits;
     std::uint64_t m_operations = 0; // sign-ins and sign-outs begun
+    bool m_checking = false;
 };
 
 extern const AsyncControllerProvider<AuthController> authControllerProvider;
+
+// Why sign-in opened by itself: the ended session's e-mail, for the form to
+// keep; taken (set back to none) by the sign-in page that shows it.
+struct SessionEnd
+{
+    QString email;
+
+    friend bool operator==(const SessionEnd &, const SessionEnd &) = default;
+};
+extern const SettableProvider<std::optional<SessionEnd>> sessionEndedProvider;

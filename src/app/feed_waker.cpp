@@ -1,6 +1,7 @@
 #include "app/feed_waker.h"
 
 #include "app/providers/dashboard_providers.h"
+#include "app/providers/feed_health.h"
 #include "app/providers/rwa_providers.h"
 #include "core/state/cells.h"
 
@@ -14,6 +15,13 @@ FeedWaker::FeedWaker(Scope &scope, QObject *parent) : QObject(parent), m_scope(&
     m_steady.start();
     m_wallAtTick = QDateTime::currentMSecsSinceEpoch();
     m_tick.start();
+    m_networkDown = scope.read(networkDownProvider);
+    m_network = scope.watch(networkDownProvider, [this](bool down) {
+        const bool wasDown = m_networkDown;
+        m_networkDown = down;
+        if (wasDown && !down)
+            wake();
+    });
 }
 
 void FeedWaker::listenToNetwork()
@@ -27,14 +35,12 @@ void FeedWaker::listenToNetwork()
         return r == QNetworkInformation::Reachability::Disconnected
             || r == QNetworkInformation::Reachability::Local;
     };
-    m_networkDown = down(network->reachability());
-    connect(network, &QNetworkInformation::reachabilityChanged, this,
-            [this, down](QNetworkInformation::Reachability reachability) {
-                const bool wasDown = m_networkDown;
-                m_networkDown = down(reachability);
-                if (wasDown && !m_networkDown)
-                    wake();
-            });
+    const auto tell = [this, down](QNetworkInformation::Reachability reachability) {
+        if (m_scope)
+            m_scope->set(networkDownProvider, down(reachability));
+    };
+    tell(network->reachability());
+    connect(network, &QNetworkInformation::reachabilityChanged, this, tell);
 }
 
 void FeedWaker::wake()

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "core/state/subscription.h"
+
 class Scope;
 
 // Fetches the hub feeds at once when waiting longer would only show old
@@ -27,7 +29,8 @@ public:
     explicit FeedWaker(Scope &scope, QObject *parent = nullptr);
 
     // Starts listening to the system's network state (it loads a plugin and
-    // asks the system: not on the way to the first frame).
+    // asks the system: not on the way to the first frame), which it writes
+    // to networkDownProvider.
     void listenToNetwork();
 
     // Restarts the hub feeds that are running, keeping what they show.
@@ -41,8 +44,10 @@ private:
     void checkForSleep();
 
     QPointer<Scope> m_scope;
+    // Wakes the feeds when networkDownProvider goes from down to up.
+    Subscription m_network;
+    bool m_networkDown = false;
     QTimer m_tick;
     QElapsedTimer m_steady;
     qint64 m_wallAtTick = 0;
-    bool m_networkDown = false;
 };

@@ -199,7 +199,7 @@ private slots:
         QVERIFY(!model.view().busy);
         QCOMPARE(toasts.size(), 1);
         const QString toast = toasts.first().first().toString();
-        QVERIFY2(toast.startsWith("Auto update failed: ApiError") && toast.contains("500"), qPrintable(toast));
+        QCOMPARE(toast, QString("Auto update failed: The service could not do this right now. Try again shortly."));
         QCOMPARE(thumbs.size(), 0);
 
         // Rolled back to following the hub, which now says manual.
@@ -210,7 +210,8 @@ private slots:
         model.choosePlan(1);
         awaitTask(model.submitManualConfirm());
         QCOMPARE(toasts.size(), 2);
-        QVERIFY(toasts.last().first().toString().startsWith("Control failed: ApiError"));
+        QCOMPARE(toasts.last().first().toString(),
+                 QString("Control failed: The service could not do this right now. Try again shortly."));
         QCOMPARE(model.view().planIndex, 1);
         QVERIFY(!model.view().autoOn);
         QCOMPARE(controlBodies().size(), 2);

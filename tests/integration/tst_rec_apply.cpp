@@ -148,8 +148,9 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("server error")
             << ScriptedResponse::json(500, QJsonObject{{"detail", "hub offline"}})
-            << "Control failed: ApiError [bad response]: The server responded with status code 500.";
-        QTest::newRow("hang-up") << ScriptedResponse::hangup() << "Control failed: ApiError [connection error]";
+            << "Control failed: The service could not do this right now. Try again shortly.";
+        QTest::newRow("hang-up") << ScriptedResponse::hangup()
+                                 << "Control failed: The service could not be reached. Check the connection and try again.";
     }
     void failureIsToldAndApplyWorksAgain()
     {

@@ -13,6 +13,7 @@
 #include "app/device_state.h"
 #include "app/feed_waker.h"
 #include "app/providers/dashboard_providers.h"
+#include "app/providers/feed_health.h"
 #include "app/providers/hub_feed.h"
 #include "app/providers/rwa_providers.h"
 #include "core/network/api_client.h"
@@ -268,6 +269,8 @@ private slots:
         QList<std::optional<int>> latencies;
         auto latency = m_scope->watch(dashboardApiLatencyMsProvider,
                                       [&](const std::optional<int> &ms) { latencies << ms; });
+        QList<FeedHealth> health;
+        auto healthWatch = m_scope->watch(summaryHealthProvider, [&](const FeedHealth &h) { health << h; });
         QList<SummaryFeedValue> seen;
         std::optional<int> latencyAtFirstSummary;
         auto summary = m_scope->watch(dashboardSummaryProvider, [&](const SummaryFeedValue &value) {
@@ -315,6 +318,23 @@ private slots:
             if (requests.at(i - 1).answeredAtMs >= 0)
                 QVERIFY(requests.at(i).receivedAtMs >= requests.at(i - 1).answeredAtMs);
         }
+        // The bar's facts: while failing, the last answer and the next try
+        // (set later with each longer wait); clear again after the success.
+        QList<FeedHealth> failing;
+        for (const FeedHealth &h : health) {
+            if (h.failing())
+                failing << h;
+        }
+        QCOMPARE(failing.size(), 3);
+        for (const FeedHealth &h : failing) {
+            QCOMPARE(h.hub, QStringLiteral("hub-1"));
+            QVERIFY(h.lastAnswer.has_value() && *h.lastAnswer < *h.retryAt);
+            QVERIFY(h.failure.contains("ApiError"));
+        }
+        QVERIFY(failing.at(0).lastAnswer->msecsTo(*failing.at(0).retryAt) >= retry.after(1).count());
+        const FeedHealth now = m_scope->read(summaryHealthProvider);
+        QVERIFY(!now.failing() && now.failure.isEmpty());
+        QVERIFY(*now.lastAnswer > *failing.last().lastAnswer);
     }
 
     // A refused session is not tried again by itself; a restart (F5, Retry)
@@ -404,6 +424,16 @@ private slots:
         QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData()
                     && !m_scope->read(dashboardSummaryProvider).hasError());
         QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 3);
+
+        // The system's network going down and up again: one fetch, when it is back.
+        m_scope->set(networkDownProvider, true);
+        QCoreApplication::processEvents();
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 3);
+        m_scope->set(networkDownProvider, false);
+        QTRY_COMPARE(only(m_server->requests(), isSummaryRequest).size(), 4);
+        m_scope->set(networkDownProvider, false); // no change, no fetch
+        QCoreApplication::processEvents();
+        QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 4);
     }
 
     void sleepIsWallTimeBeyondSteadyTime_data()

@@ -397,9 +397,16 @@ class TestFaultMatrix : public QObject
         m_ui->click(item(name));
     }
 
-    static QString apiErrorText(int status)
+    // What a failed action's toast says after its prefix: the kind of
+    // failure in the user's words, never the exception's text.
+    static QString actionWords(int status)
     {
-        return QStringLiteral("ApiError [bad response]: The server responded with status code %1.").arg(status);
+        switch (status) {
+        case 401: return QStringLiteral("The session was refused. Please sign in again.");
+        case 403: return QStringLiteral("The service refused this request.");
+        case 404: return QStringLiteral("The service did not accept this request.");
+        default: return QStringLiteral("The service could not do this right now. Try again shortly.");
+        }
     }
 
     void shoot(const QString &name)
@@ -469,22 +476,55 @@ private slots:
         CHECKED(waitForHome());
         const QString figure = text("metricValue_0");
         const QString oracle = text("oracleStatusText");
+        const bool refused = message == kForbiddenText;
 
         CHECKED(addFault(fault));
         QTRY_COMPARE_WITH_TIMEOUT(text("errorMessage"), message, 15000);
-        QCOMPARE(text("livePillText"), QString("Offline"));
+        // The figures stay below the failure, marked as last known.
+        QCOMPARE(text("metricValue_0"), figure);
+        QVERIFY2(text("noticeText").startsWith("Last known figures from "), qPrintable(text("noticeText")));
+        QCOMPARE(text("livePillText"), refused ? QString("Offline") : QString("No connection"));
         QCOMPARE(text("deviceLabel"), QString("Device: KV-HUB-0001"));
         QCOMPARE(router()->location(), QString("/home"));
         CHECKED(sessionKept());
+        // A refused session or key is not a lost connection.
+        if (refused) {
+            QVERIFY(!item("connectionText"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(text("connectionText").startsWith("Connection lost · last update "), 15000);
+            QCOMPARE(text("railStatusTitle"), QString("Connection lost"));
+        }
         if (QString(QTest::currentDataTag()) == "401")
             shoot("fault_summary_401");
+        if (QString(QTest::currentDataTag()) == "503")
+            shoot("fault_summary_503");
 
         m_fx.backend().faults().clear();
         m_ui->pressKey(Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(item("homeBody"), 15000);
-        QTRY_COMPARE(text("metricValue_0"), figure);
+        QTRY_VERIFY_WITH_TIMEOUT(!item("homeError") && !item("connectionText"), 15000);
+        QCOMPARE(text("metricValue_0"), figure);
         QCOMPARE(text("oracleStatusText"), oracle);
+        QVERIFY(text("railStatusTitle") != QString("Connection lost"));
         QVERIFY(m_toasts->isEmpty());
+    }
+
+    // The server forgot the session: the feed's 401 has the session
+    // checked, and when the server refuses it too the user is taken to
+    // sign-in with the reason and the e-mail, and the token is gone. A
+    // refused app key (403) is no session end.
+    void sessionEnded()
+    {
+        QVERIFY(start("/home"));
+        CHECKED(waitForHome());
+        CHECKED(addFault(statusRule(kSummaryPath, 401)));
+        CHECKED(addFault(statusRule(QStringLiteral("/v1/app/auth/me"), 401)));
+        QTRY_VERIFY_WITH_TIMEOUT(item("signInScreen"), 15000);
+        QCOMPARE(router()->location(), QString("/signin"));
+        QTRY_COMPARE(text("signInError"), QString("Your session has ended. Please sign in again."));
+        QCOMPARE(item("emailField")->property("text").toString(), QString(demo::kEmail));
+        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(handled("/auth/me", 401), 1);
+        shoot("fault_session_ended");
     }
 
     // A fault on the oracle feed tells nothing: without an oracle summary
@@ -582,11 +622,11 @@ private slots:
         } else {
             QString toast;
             if (action == "control mode")
-                toast = "Auto update failed: " + apiErrorText(status);
+                toast = "Auto update failed: " + actionWords(status);
             else if (action == "control confirm")
-                toast = "Control failed: " + apiErrorText(status);
+                toast = "Control failed: " + actionWords(status);
             else if (action == "inverter save")
-                toast = "Save failed: " + apiErrorText(status);
+                toast = "Save failed: " + actionWords(status);
             if (!toast.isEmpty()) {
                 QTRY_COMPARE(lastToast(), toast);
                 QTRY_VERIFY(m_ui->showsText(toast));
@@ -735,7 +775,9 @@ private slots:
         const int requests = m_handled.size();
         m_ui->scope().controller(selectedDeviceProvider)->chooseDevice(hub);
         QTRY_COMPARE_WITH_TIMEOUT(text("deviceLabel"), label, 10000);
-        if (message.isEmpty()) {
+        if (hub.trimmed().isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(item("noHubCard"), 10000);
+        } else if (message.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(item("homeBody"), 10000);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(text("errorMessage"), message, 10000);
@@ -747,8 +789,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(text("livePillText"), QString("Offline"), 10000);
             QVERIFY(!item("homeError"));
         } else if (hub.trimmed().isEmpty()) {
-            QTRY_COMPARE(text("metricValue_0"), QString("+— W"));
-            QCOMPARE(text("oracleStatusText"), QString("Awaiting oracle link"));
+            QVERIFY(!item("homeBody"));
+            QCOMPARE(text("livePillText"), QString("No hub"));
         }
         for (qsizetype i = requests; i < m_handled.size(); ++i)
             QVERIFY2(!m_handled[i].path.contains("/devices/./") && !m_handled[i].path.contains("/devices/../")

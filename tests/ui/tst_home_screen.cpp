@@ -347,36 +347,27 @@ private slots:
         m_server.reset(); // nothing listens on the port any more
         m_ui->pressKey(Qt::Key_F5);
         QTRY_COMPARE_WITH_TIMEOUT(text("errorMessage"), kUnreachableText, 10000);
-        QCOMPARE(text("livePillText"), QString("Offline"));
+        QCOMPARE(text("livePillText"), QString("No connection"));
+        // The figures stay, as last known, below the failure.
+        QVERIFY(item("homeBody"));
+        QVERIFY2(text("noticeText").startsWith("Last known figures from "), qPrintable(text("noticeText")));
     }
 
-    void noHubShowsEveryPlaceholder()
+    // An account with no hub: one card saying what to do, no made-up figures.
+    void noHubSaysWhatToDo()
     {
         m_devices = QJsonArray{};
         QVERIFY(openHome());
         // The session restores (one account request) and the feeds yield none.
         QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/auth/me"), 1, 10000);
-        QTRY_VERIFY(item("homeBody"));
-        QTest::qWait(300);
+        QTRY_VERIFY(item("noHubCard"));
+        QCOMPARE(text("noHubTitle"), QString("No hub on this account yet"));
         QCOMPARE(text("deviceLabel"), QString("Device: —"));
-        QCOMPARE(text("livePillText"), QString("Offline"));
-        QCOMPARE(text("lastSeenText"), QString("Last seen: —"));
-        QCOMPARE(text("updatedText"), QString("Updated — • Pull to Refresh"));
-        QCOMPARE(text("consentValue"), QString("—"));
-        QCOMPARE(text("metricValue_0"), QString("+— W"));
-        QCOMPARE(text("metricValue_1"), QString("—"));
-        QCOMPARE(text("metricValue_2"), QString("— kWh"));
-        QCOMPARE(text("metricValue_3"), QString("Normal"));
-        QCOMPARE(text("aiText"), QString("Optimization is active. Pull to refresh to update live conditions."));
-        QCOMPARE(text("oracleStatusText"), QString("Awaiting oracle link"));
-        QCOMPARE(text("oracleAgeText"), QString("—"));
-        QCOMPARE(text("balanceText"), QString("— eKWH"));
-        QCOMPARE(text("priceText"), QString("—"));
-        QCOMPARE(text("beneficiaryText"), QString("Beneficiary wallet not set"));
-        QCOMPARE(text("nextActionText"), QString("Next —"));
+        QCOMPARE(text("livePillText"), QString("No hub"));
+        QVERIFY(!item("homeBody"));
+        QVERIFY(!item("homeError"));
         QCOMPARE(requestsTo("summary"), 0);
-        QVERIFY(item("chartEmpty"));
-        QCOMPARE(text("chartEmpty"), QString("No trace yet"));
+        QTest::qWait(300);
         m_ui->saveScreenshot("home_no_hub");
     }
 

@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(rowRole(model, 1, "statusText").toString(), QString("Status unknown until selected"));
     }
 
-    // A loading or failed summary shows the hub offline with "—", also
-    // when a summary was there before.
+    // A loading or failed summary shows the hub offline with "—"; after a
+    // summary the failure keeps it, as last known, never as live.
     void loadingOrFailedIsOffline_data()
     {
         QTest::addColumn<int>("step");
@@ -147,8 +147,14 @@ private slots:
             m_scope->invalidate(dashboardSummaryProvider);
         }
         QCOMPARE(model.view().selectedId, QString("KV-HUB-0001"));
-        QCOMPARE(model.view().statusText, QString("Offline"));
+        QTRY_COMPARE(model.view().statusText, QString("Offline"));
         QVERIFY(!model.view().online);
+        if (afterData) {
+            QVERIFY(model.view().lastSeenText != QString("Last seen: —"));
+            QVERIFY2(model.view().noticeText.startsWith("Last known figures from "),
+                     qPrintable(model.view().noticeText));
+            return;
+        }
         QCOMPARE(model.view().lastSeenText, QString("Last seen: —"));
         QCOMPARE(model.view().consentValue, QString("—"));
         QCOMPARE(rowRole(model, 0, "consentText").toString(),

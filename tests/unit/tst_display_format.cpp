@@ -71,6 +71,33 @@ private slots:
         }
     }
 
+    // Stretches of time in their largest whole unit; times of the day, with
+    // the date once they are not of today (local time, Berlin here).
+    void spans_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("span");
+        QTest::newRow("negative") << -5LL << "0 s";
+        QTest::newRow("seconds") << 59LL << "59 s";
+        QTest::newRow("a minute") << 60LL << "1 min";
+        QTest::newRow("minutes") << 3599LL << "59 min";
+        QTest::newRow("hours") << 7300LL << "2 h";
+        QTest::newRow("just under two days") << 48LL * 3600 - 1 << "47 h";
+        QTest::newRow("days") << 3LL * 86400 << "3 d";
+    }
+    void spans()
+    {
+        QFETCH(qint64, seconds);
+        QTEST(display::span(seconds), "span");
+    }
+    void clockTimes()
+    {
+        const QDateTime now = utc(2026, 3, 10, 12, 0);
+        QCOMPARE(display::clockTime(utc(2026, 3, 10, 13, 2), now), QString("14:02"));
+        QCOMPARE(display::clockTime(utc(2026, 3, 9, 23, 30), now), QString("00:30")); // the local day already
+        QCOMPARE(display::clockTime(utc(2026, 3, 9, 22, 0), now), QString("9 Mar 23:00"));
+    }
+
     void fmtW_data()
     {
         QTest::addColumn<OptNum>("watts");

@@ -163,7 +163,7 @@ private slots:
     {
         QFETCH(QJsonObject, kpis);
         QFETCH(QString, value);
-        DeviceSummary s;
+        DeviceSummary s = summaryWith({});
         s.kpis = kpis;
         QCOMPARE(dataView(s).cards.at(1).value, value);
     }
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QColor, color);
         QFETCH(QString, icon);
-        DeviceSummary s;
+        DeviceSummary s = summaryWith({});
         s.consent = consent;
         const HomeView v = dataView(s);
         QCOMPARE(v.consent, state);
@@ -242,7 +242,7 @@ private slots:
 
     void energyCard()
     {
-        DeviceSummary s;
+        DeviceSummary s = summaryWith({});
         // Two samples 20 minutes apart, ending 10 minutes before a noon "now": always today.
         s.traces = QJsonObject{{"export_w", QJsonObject{{"ts", QJsonArray{isoAgo(1800), isoAgo(600)}},
                                                          {"values", QJsonArray{1000, 1000}}}}};
@@ -315,23 +315,62 @@ private slots:
         QCOMPARE(v.priceText, ready ? QString("Price ready") : QString("Price pending"));
     }
 
-    void noHubShowsEveryPlaceholder()
+    // No hub on the account: one card saying what to do, no made-up figures.
+    void noHubShowsWhatToDoInsteadOfFigures()
     {
         const HomeView v = buildView({shown(LoadState::Data, QString(), nullptr), std::nullopt}, kNow);
+        QVERIFY(v.noHub);
+        QVERIFY(!v.figures);
         QCOMPARE(v.deviceText, QString("Device: —"));
-        QCOMPARE(v.pillText, QString("Offline"));
-        QCOMPARE(v.lastSeenText, QString("Last seen: —"));
-        QCOMPARE(v.updatedText, QString("Updated — • Pull to Refresh"));
-        QCOMPARE(v.consentValue, QString("—"));
-        const QStringList values{v.cards[0].value, v.cards[1].value, v.cards[2].value, v.cards[3].value};
-        QCOMPARE(values, (QStringList{"+— W", "—", "— kWh", "Normal"}));
-        QCOMPARE(v.aiText, QString("Optimization is active. Pull to refresh to update live conditions."));
-        QCOMPARE(v.oracleStatusText, QString("Awaiting oracle link"));
-        QCOMPARE(v.oracleAgeText, QString("—"));
-        QCOMPARE(v.balanceText, QString("— eKWH"));
-        QCOMPARE(v.priceText, QString("—"));
-        QCOMPARE(v.beneficiaryText, QString("Beneficiary wallet not set"));
-        QCOMPARE(v.nextActionText, QString("Next —"));
+        QCOMPARE(v.pillText, QString("No hub"));
+        QCOMPARE(v.noHubTitle, QString("No hub on this account yet"));
+        QVERIFY(v.cards.isEmpty());
+        QVERIFY(v.aiText.isEmpty());
+    }
+
+    // What stands over the figures, and whether they are drawn as last known.
+    void notices_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("reportedSecsAgo"); // -1: never
+        QTest::addColumn<bool>("figures");
+        QTest::addColumn<bool>("lastKnown");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("pill");
+        const int data = LoadState::Data;
+        const int error = LoadState::Error;
+        QTest::newRow("live") << data << "active" << 20 << true << false << "" << "LIVE";
+        QTest::newRow("silent for two hours") << data << "active" << 7300 << true << true
+                                              << "Hub offline since " + kNow.addSecs(-7300).toLocalTime().toString("HH:mm") + " (2 h)"
+                                              << "Offline";
+        QTest::newRow("not active, fresh report") << data << "inactive" << 20 << true << true
+                                                  << "Hub offline since " + kNow.addSecs(-20).toLocalTime().toString("HH:mm")
+                + " (20 s)" << "Offline";
+        QTest::newRow("never reported") << data << "registered" << -1 << false << false
+                                        << "Waiting for the hub's first report" << "Offline";
+        QTest::newRow("kept after a failed fetch") << error << "active" << 20 << true << true
+                                                   << "Last known figures from " + kNow.addSecs(-20).toLocalTime().toString("HH:mm")
+                                                   << "No connection";
+    }
+    void notices()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, status);
+        QFETCH(int, reportedSecsAgo);
+        DeviceSummary s;
+        s.deviceStatus = status;
+        if (reportedSecsAgo >= 0) {
+            s.latest = QJsonObject{{"export_w", 500}};
+            s.lastSeenTs = isoAgo(reportedSecsAgo);
+        }
+        const HomeView v = buildView(
+            {shown(LoadState::Value(page), "hub-1", &s, "ApiError [connection error]: refused"), std::nullopt}, kNow);
+        QTEST(v.figures, "figures");
+        QTEST(v.lastKnown, "lastKnown");
+        QTEST(v.noticeText, "notice");
+        QTEST(v.pillText, "pill");
+        QCOMPARE(v.cards.isEmpty(), !v.figures);
     }
 
     // Loading and error keep the hub's label but never claim it is live.

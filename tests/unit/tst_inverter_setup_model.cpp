@@ -179,9 +179,9 @@ private slots:
         QTest::addColumn<ScriptedResponse>("response");
         QTest::addColumn<QString>("toast");
         QTest::newRow("503") << ScriptedResponse::json(503, QJsonObject{{"detail", "down"}})
-                             << "Save failed: ApiError [bad response]: The server responded with status code 503.";
+                             << "Save failed: The service could not do this right now. Try again shortly.";
         QTest::newRow("not an object") << ScriptedResponse::json(200, QJsonArray{1})
-                                       << "Save failed: DecodingError";
+                                       << "Save failed: The service sent an answer the console could not read.";
     }
     void saveFailure()
     {

@@ -9,7 +9,7 @@ const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
                 std::move(ref), std::move(out),
                 {&DeviceRepository::fetchSummary, &FeedPauses::summaryPause,
                  [](Ref &run, std::optional<int> elapsedMs) { run.set(dashboardApiLatencyMsProvider, elapsedMs); },
-                 &dashboardSummaryHubProvider});
+                 &dashboardSummaryHubProvider, &summaryHealthProvider});
         },
         AutoDispose);
 

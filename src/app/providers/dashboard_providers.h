@@ -10,12 +10,14 @@
 // token or the hub is missing (no request then).
 using SummaryFeedValue = AsyncValue<std::optional<DeviceSummary>>;
 
-// The summary feed (pollHub): fetch, publish the latency, send, pause 10 s,
-// repeat. It runs only while watched, restarts with an immediate fetch when
-// the environment, the session value or the selected hub changes or when it
-// is invalidated (screens do so after a change they made), and ends at the
-// first failed fetch (error, with the last summary kept) until the next
-// restart. Screens watch it, and invalidate it to fetch at once.
+// The summary feed (pollHub): fetch, publish the latency and the feed's
+// health, send, pause 10 s, repeat. It runs only while watched, restarts
+// with an immediate fetch when the environment, the session value or the
+// selected hub changes or when it is invalidated (screens do so after a
+// change they made), and after a failed fetch keeps the last summary and
+// tries again after the retry waits (a refused session or key ends the run
+// until the next restart). Screens watch it, and invalidate it to fetch at
+// once.
 extern const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider;
 
 // The hub whose summary the feed holds (see HubFeed::valueHub).

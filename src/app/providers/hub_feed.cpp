@@ -36,3 +36,9 @@ std::optional<QString> watchPollableHubId(Ref &ref)
         token = state->token;
     return pollableHubId(env.appKey, token, selected);
 }
+
+void checkSessionAfterRefusal(Ref &ref)
+{
+    QCoro::Task<void> check = ref.controller(authControllerProvider)->checkSession();
+    Q_UNUSED(check); // runs to its end on its own
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/providers/feed_health.h"
 #include "app/providers/repository_providers.h"
 #include "core/network/access_refused.h"
 #include "core/state/cells.h"
@@ -56,6 +57,10 @@ std::optional<QString> pollableHubId(const QString &appKey, const std::optional<
 // feed that calls it.
 std::optional<QString> watchPollableHubId(Ref &ref);
 
+// After a feed's 401: has the session checked once (AuthController), which
+// takes the user to sign-in when the session has ended. Not waited for.
+void checkSessionAfterRefusal(Ref &ref);
+
 // What sets one hub feed apart from another: what it fetches, how long it
 // pauses, and whether it measures its fetches.
 template<class T>
@@ -71,6 +76,8 @@ struct HubFeed
     // holds the other hub's value until the new one comes, and a screen must
     // not show it under the new hub's name.
     const SettableProvider<std::optional<QString>> *valueHub = nullptr;
+    // Kept up to date with the run's answers and failures; none: not told.
+    const SettableProvider<FeedHealth> *health = nullptr;
 };
 
 // What a screen shows of a hub feed's value while the feed restarts or
@@ -118,7 +125,7 @@ std::optional<T> shownHubValue(const AsyncValue<std::optional<T>> &feed, const s
 // the feed tries again after the retry waits, by itself: a network blip must
 // not leave a console that is open all day frozen. A refused session or key
 // (401, 403) ends the run with its error instead: that is the user's or the
-// server's move, and F5 or Retry restarts it. A run that is replaced or
+// server's move, and F5 or Retry restarts it; a 401 has the session checked. A run that is replaced or
 // dropped stops: an answer still in flight then is neither measured nor sent.
 template<class T>
 QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> feed)
@@ -132,12 +139,26 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
         if (feed.valueHub)
             ref.set(*feed.valueHub, hub);
     };
+    const auto tellHealth = [&feed, &ref](const std::function<void(FeedHealth &)> &change) {
+        if (!feed.health)
+            return;
+        const FeedHealth before = ref.read(*feed.health);
+        FeedHealth next = before;
+        change(next);
+        if (next != before)
+            ref.set(*feed.health, next);
+    };
     if (!hubId) {
         measured(std::nullopt);
         out.send(std::nullopt);
         sentFor(std::nullopt);
+        tellHealth([](FeedHealth &h) { h = {}; });
         co_return;
     }
+    tellHealth([&hubId](FeedHealth &h) {
+        if (h.hub != *hubId)
+            h = {*hubId, std::nullopt, std::nullopt, {}};
+    });
 
     const std::shared_ptr<DeviceRepository> repository = ref.read(deviceRepositoryProvider);
     const std::chrono::milliseconds pause = ref.read(feedPausesProvider).*feed.pause;
@@ -164,6 +185,11 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             if (!stillCurrent)
                 co_return;
             failuresInARow = 0;
+            tellHealth([](FeedHealth &h) {
+                h.lastAnswer = QDateTime::currentDateTime();
+                h.retryAt.reset();
+                h.failure.clear();
+            });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -172,11 +198,19 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
         std::chrono::milliseconds wait = pause;
         if (failure) {
             measured(std::nullopt);
-            if (accessRefused(failure))
+            if (accessRefused(failure)) {
+                tellHealth([](FeedHealth &h) { h.retryAt.reset(); });
+                if (sessionRefused(failure))
+                    checkSessionAfterRefusal(ref);
                 std::rethrow_exception(failure);
+            }
             if (!out.fail(failure))
                 co_return;
             wait = retry.after(++failuresInARow);
+            tellHealth([&failure, wait](FeedHealth &h) {
+                h.retryAt = QDateTime::currentDateTime().addMSecs(wait.count());
+                h.failure = describeException(failure);
+            });
         }
         QCoro::Task<bool> waiting = ref.pause(wait);
         const bool stillCurrent = co_await std::move(waiting);

@@ -3,16 +3,32 @@
 #include "core/network/api_error.h"
 #include "core/network/api_exception.h"
 
-bool accessRefused(const std::exception_ptr &failure)
+#include <optional>
+
+namespace {
+
+std::optional<int> statusOf(const std::exception_ptr &failure)
 {
-    const auto refused = [](std::optional<int> status) { return status == 401 || status == 403; };
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &e) {
-        return refused(e.statusCode());
+        return e.statusCode();
     } catch (const ApiError &e) {
-        return refused(e.statusCode());
+        return e.statusCode();
     } catch (...) {
     }
-    return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool accessRefused(const std::exception_ptr &failure)
+{
+    const std::optional<int> status = statusOf(failure);
+    return status == 401 || status == 403;
+}
+
+bool sessionRefused(const std::exception_ptr &failure)
+{
+    return statusOf(failure) == 401;
 }

@@ -6,3 +6,6 @@
 // (no answer, a time-out, a 5xx, a broken body, a failing store) says
 // nothing about them.
 bool accessRefused(const std::exception_ptr &failure);
+
+// The server refused the session (401): it may have ended.
+bool sessionRefused(const std::exception_ptr &failure);

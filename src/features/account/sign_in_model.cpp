@@ -8,7 +8,17 @@
 #include "core/state/async_value.h"
 #include "features/common/view_update.h"
 
-SignInModel::SignInModel(QObject *parent) : ScreenModel(parent) { }
+SignInModel::SignInModel(QObject *parent) : ScreenModel(parent)
+{
+    // Opened because the session ended: keep the e-mail and say why.
+    if (const std::optional<SessionEnd> ended = read(sessionEndedProvider)) {
+        if (QPointer<Scope> scope = this->scope())
+            scope->set(sessionEndedProvider, std::nullopt);
+        m_form.email = ended->email;
+        m_form.errorText = sign_in::sessionEndedMessage();
+        rebuild();
+    }
+}
 
 template<class F>
 void SignInModel::change(F edit)

@@ -50,6 +50,11 @@ QString missingAppKeyMessage()
     return QStringLiteral("This desktop build is missing APP_SHARED_KEY. Restart with the live app key.");
 }
 
+QString sessionEndedMessage()
+{
+    return QStringLiteral("Your session has ended. Please sign in again.");
+}
+
 QString busyLabel(bool wide)
 {
     return wide ? QStringLiteral("Signing In...") : QStringLiteral("Signing In\u2026");

@@ -24,6 +24,9 @@ QString friendlyError(const QString &errorText);
 // Shown when the build carries no application key; nothing is sent then.
 QString missingAppKeyMessage();
 
+// Shown when sign-in opened because the server ended the session.
+QString sessionEndedMessage();
+
 // Button label while a sign-in runs; the two layouts spell the ellipsis differently.
 QString busyLabel(bool wide);
 

@@ -1,5 +1,7 @@
 #include "features/common/display_format.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,28 @@ QString ago(const QDateTime &time, const QDateTime &now)
     if (secs / 60 >= 60)
         return QStringLiteral("%1h ago").arg(secs / 3600);
     return QStringLiteral("%1m ago").arg(secs / 60);
+}
+
+QString span(qint64 seconds)
+{
+    const qint64 secs = std::max<qint64>(0, seconds);
+    if (secs < 60)
+        return QStringLiteral("%1 s").arg(secs);
+    if (secs < 3600)
+        return QStringLiteral("%1 min").arg(secs / 60);
+    if (secs < 48 * 3600)
+        return QStringLiteral("%1 h").arg(secs / 3600);
+    return QStringLiteral("%1 d").arg(secs / 86400);
+}
+
+QString clockTime(const QDateTime &time, const QDateTime &now)
+{
+    const QDateTime local = time.toLocalTime();
+    const QString hhmm = local.toString(QStringLiteral("HH:mm"));
+    if (local.date() == now.toLocalTime().date())
+        return hhmm;
+    // Month names in English like every other text of the console.
+    return QLocale::c().toString(local, QStringLiteral("d MMM ")) + hhmm;
 }
 
 qint64 minsAgo(const QDateTime &time, const QDateTime &now)

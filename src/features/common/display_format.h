@@ -32,6 +32,11 @@ inline constexpr AgeWords kLongAgeWords{" mins", " hours"};
 QString friendlyAge(const QDateTime &time, const QDateTime &now, AgeWords words = kShortAgeWords);
 // "59s ago", "3m ago", "1h ago". A time in the future reads "0s ago".
 QString ago(const QDateTime &time, const QDateTime &now);
+// A stretch of time in its largest whole unit: "20 s", "3 min", "2 h",
+// "3 d"; a negative one reads "0 s".
+QString span(qint64 seconds);
+// "14:02" for a time of `now`'s local day, "14 Dec 14:02" for another day.
+QString clockTime(const QDateTime &time, const QDateTime &now);
 // Whole minutes since the time, never negative.
 qint64 minsAgo(const QDateTime &time, const QDateTime &now);
 

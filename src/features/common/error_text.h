@@ -16,3 +16,8 @@ struct ErrorRule
 // The message of the first rule whose codes `errorText` contains (case
 // sensitive); `fallback` when none does.
 QString friendlyMessage(const QString &errorText, const QList<ErrorRule> &rules, const QString &fallback);
+
+// The user's words for what kind of failure a request met, from its text
+// form ("ApiError [connection error]: …"): what happened and what to do,
+// with no codes or exception names. The text form itself belongs in the log.
+QString failureWords(const QString &errorText);

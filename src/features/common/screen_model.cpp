@@ -1,4 +1,7 @@
 #include "features/common/screen_model.h"
+#include "features/common/error_text.h"
+
+#include <QDebug>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -94,6 +97,12 @@ void ScreenModel::toast(const QString &text) const
 {
     if (const QPointer<Scope> cells = scope())
         cells->read(toastCenterProvider)->show(text);
+}
+
+void ScreenModel::toastFailure(const QString &prefix, const QString &technicalText) const
+{
+    qWarning().noquote() << prefix + technicalText;
+    toast(prefix + failureWords(technicalText));
 }
 
 void ScreenModel::navigateBack(const QString &fallback)

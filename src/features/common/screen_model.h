@@ -39,6 +39,9 @@ protected:
     // A toast over the page; shown even when asked for by a page that is
     // closing.
     void toast(const QString &text) const;
+    // A failed action's toast: `prefix` ("Control failed: ") and the user's
+    // words for the failure; its technical text goes to the log.
+    void toastFailure(const QString &prefix, const QString &technicalText) const;
 
     // Sends a control command for the selected hub. The failure as the
     // page shows it (cut to a readable length), empty on success. Touches no

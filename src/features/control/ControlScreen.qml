@@ -72,6 +72,11 @@ FocusScope {
                 font.pixelSize: 13 * screen.s
                 elide: Text.ElideRight
             }
+            NoticeLine {
+                objectName: "controlNotice"
+                width: page.width
+                text: control.view.noticeText
+            }
 
             GlassSwitchRow {
                 id: surplus

@@ -4,6 +4,7 @@
 #include "app/providers/control_providers.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
+#include "core/network/access_refused.h"
 #include "core/state/async_value.h"
 #include "features/common/view_update.h"
 
@@ -16,8 +17,10 @@ ControlModel::ControlModel(QObject *parent) : ScreenModel(parent)
     m_commandTimeout.setSingleShot(true);
     connect(&m_commandTimeout, &QTimer::timeout, this, &ControlModel::rebuild);
 
-    watchHubSummary(FeedKeep::NoneWhileLoading, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
+    watchHubSummary(FeedKeep::NoneWhileLoading, [this](std::optional<DeviceSummary> summary,
+                                                       const SummaryFeedValue &feed) {
         m_inputs.summary = std::move(summary);
+        m_inputs.connectionLost = feed.hasError() && !accessRefused(feed.error());
         ++m_summarySerial;
         rebuild();
     });
@@ -93,7 +96,7 @@ QCoro::Task<> ControlModel::submitAuto(bool on)
         // The hub is still in the mode it was in.
         m_inputs.userAuto = before;
         rebuild();
-        toast(QStringLiteral("Auto update failed: ") + *failure);
+        toastFailure(QStringLiteral("Auto update failed: "), *failure);
     }
 }
 
@@ -136,7 +139,7 @@ QCoro::Task<> ControlModel::submitManualConfirm()
     if (failure->isEmpty())
         emit thumbsUp(QStringLiteral("Queued"));
     else
-        toast(QStringLiteral("Control failed: ") + *failure);
+        toastFailure(QStringLiteral("Control failed: "), *failure);
 }
 
 bool ControlModel::hubChosen() const

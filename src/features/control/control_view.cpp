@@ -1,6 +1,7 @@
 #include "features/control/control_view.h"
 
 #include "features/common/display_format.h"
+#include "features/common/hub_report.h"
 #include "models/plan_details.h"
 #include "models/summary_readers.h"
 
@@ -106,6 +107,17 @@ ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
 
     v.confirmLabel = confirmLabel(inputs.plan);
     v.confirmEnabled = canConfirm(inputs) && !inputs.busy;
+
+    // A command needs the service and a hub: say why rather than fail into a toast.
+    if (inputs.connectionLost)
+        v.noticeText = QStringLiteral("Connection lost · controls come back once the service answers again");
+    else if (hub.isEmpty())
+        v.noticeText = QStringLiteral("No hub on this account yet");
+    else if (inputs.summary)
+        v.noticeText = hub_report::offlineLine(*inputs.summary, now);
+    if (inputs.connectionLost || hub.isEmpty()) {
+        v.modeEnabled = v.tabsEnabled = v.sliderEnabled = v.confirmEnabled = false;
+    }
     return v;
 }
 

@@ -27,6 +27,8 @@ struct ControlInputs
     double powerFrac = 0.6;
     bool busy = false; // a request of this page is in flight
     Command command = Command::None;
+    // The summary feed fails for want of the service (not a refused session).
+    bool connectionLost = false;
 };
 
 // Every text, figure and flag of the page; QML reads it as `control.view`.
@@ -61,6 +63,7 @@ struct ControlView
     Q_PROPERTY(QString confirmLabel MEMBER confirmLabel)
     Q_PROPERTY(bool confirmEnabled MEMBER confirmEnabled)
     Q_PROPERTY(bool modeEnabled MEMBER modeEnabled)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
 
 public:
     QString brand = QStringLiteral("KELVORA");
@@ -95,6 +98,10 @@ public:
 
     QString confirmLabel;
     bool confirmEnabled = false;
+
+    // Over the controls: why they are unavailable (the connection, no hub),
+    // else whether the hub is offline; empty while all is well.
+    QString noticeText;
 
     bool operator==(const ControlView &) const = default;
 };

@@ -111,6 +111,11 @@ Item {
             width: topColumn.width
             visible: !devices.view.hasSelection
         }
+        NoticeLine {
+            objectName: "devicesNotice"
+            width: topColumn.width
+            text: devices.view.noticeText
+        }
         SelectedHubCard {
             width: topColumn.width
             devicesModel: devices

@@ -19,7 +19,7 @@ DevicesModel::DevicesModel(QObject *parent) : ScreenModel(parent)
     });
     // The hub and its summary come together: a new hub never stands beside
     // the summary of the one before.
-    watchShownSummary(FeedKeep::ShownData, m_inputs.shown, [this] { rebuild(); });
+    watchShownSummary(FeedKeep::KeepLast, m_inputs.shown, [this] { rebuild(); });
 }
 
 void DevicesModel::rebuild()

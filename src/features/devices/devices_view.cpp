@@ -1,6 +1,7 @@
 #include "features/devices/devices_view.h"
 
 #include "features/common/display_format.h"
+#include "features/common/hub_report.h"
 #include "features/devices/devices_logic.h"
 #include "models/summary_readers.h"
 
@@ -23,7 +24,8 @@ DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
     const std::optional<QString> lastSeen = hub ? hub->lastSeenTs : std::nullopt;
     const QString status = hub ? summary::status(*hub) : QString();
 
-    const bool online = isOnline(status, lastSeen, now);
+    // Figures kept after a failed fetch are last known, never live.
+    const bool online = inputs.shown.page == LoadState::Data && isOnline(status, lastSeen, now);
     const QString lastSeenText = kLastSeen + display::shownText(lastSeenLabel(lastSeen, now));
     const QString consentValue = display::consentWord(hub ? summary::consentAllowed(*hub) : std::nullopt);
     const QString statusText = online ? QStringLiteral("LIVE") : QStringLiteral("Offline");
@@ -36,6 +38,7 @@ DevicesPage buildView(const DevicesInputs &inputs, const QDateTime &now)
         view.lastSeenText = lastSeenText;
         view.consentValue = consentValue;
         view.statusText = statusText;
+        view.noticeText = hub_report::figuresNote(hub, inputs.shown.page == LoadState::Error, now);
     }
 
     for (const QString &id : filterIds(listedIds(inputs.accountIds, selected), inputs.search)) {

@@ -73,6 +73,7 @@ struct DevicesView
     Q_PROPERTY(QString onboardingLabel MEMBER onboardingLabel)
     Q_PROPERTY(QString listHeading MEMBER listHeading)
     Q_PROPERTY(int rowCount MEMBER rowCount)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
 
 public:
     QString title = QStringLiteral("Select a Device");
@@ -80,6 +81,8 @@ public:
     QString searchText; // as typed, so a rebuilt search field keeps it
     bool hasSelection = false;
     QString emptyText = QStringLiteral("No device selected yet");
+    // Over the selected hub: its figures are last known, or it is offline.
+    QString noticeText;
     QString selectLabel = QStringLiteral("Select");
     QString selectedId; // cut for the page
     bool online = false;

@@ -100,10 +100,44 @@ Item {
                 }
             }
 
+            GlassCard {
+                id: errorCard
+                objectName: "homeError"
+                width: page.width
+                visible: home.view.page === LoadState.Error
+                height: errorText.implicitHeight + 2 * errorCard.padding
+                padding: 18 * screen.s
+                borderColor: AppColors.alpha(AppColors.failure, 0.35)
+                glowColor: AppColors.alpha(AppColors.failure, 0.08)
+                glowRadius: 18 * screen.s
+                PlainText {
+                    id: errorText
+                    objectName: "errorMessage"
+                    width: errorCard.width - 2 * errorCard.padding
+                    text: home.view.errorMessage
+                    color: AppColors.white
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 14 * screen.s
+                    lineHeight: 1.2
+                }
+            }
+            NoHubCard {
+                width: page.width
+                visible: home.view.noHub
+                title: home.view.noHubTitle
+                text: home.view.noHubText
+            }
+
+            NoticeLine {
+                objectName: "hubNotice"
+                width: page.width
+                text: home.view.noticeText
+            }
+
             Column {
                 objectName: "homeBody"
                 width: page.width
-                visible: home.view.page === LoadState.Data
+                visible: home.view.figures
                 spacing: screen.gap
 
                 PlainText {
@@ -173,6 +207,8 @@ Item {
 
                 GridLayout {
                     width: page.width
+                    // Figures that are not live read as last known.
+                    opacity: home.view.lastKnown ? 0.55 : 1
                     columns: 2
                     columnSpacing: screen.gap
                     rowSpacing: screen.gap
@@ -196,7 +232,10 @@ Item {
                     }
                 }
 
-                EnergyChartCard { width: page.width }
+                EnergyChartCard {
+                    width: page.width
+                    opacity: home.view.lastKnown ? 0.55 : 1
+                }
 
                 GlassCard {
                     id: aiCard
@@ -288,27 +327,6 @@ Item {
                 }
             }
 
-            GlassCard {
-                id: errorCard
-                objectName: "homeError"
-                width: page.width
-                visible: home.view.page === LoadState.Error
-                height: errorText.implicitHeight + 2 * errorCard.padding
-                padding: 18 * screen.s
-                borderColor: AppColors.alpha(AppColors.failure, 0.35)
-                glowColor: AppColors.alpha(AppColors.failure, 0.08)
-                glowRadius: 18 * screen.s
-                PlainText {
-                    id: errorText
-                    objectName: "errorMessage"
-                    width: errorCard.width - 2 * errorCard.padding
-                    text: home.view.errorMessage
-                    color: AppColors.white
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 14 * screen.s
-                    lineHeight: 1.2
-                }
-            }
         }
     }
 

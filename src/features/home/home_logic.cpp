@@ -6,18 +6,13 @@
 
 #include "features/common/display_format.h"
 #include "features/common/error_text.h"
+#include "features/common/hub_report.h"
 #include "models/json_helpers.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace home {
-
-namespace {
-
-constexpr qint64 kLiveWindowSecs = 300;
-
-} // namespace
 
 QString nextActionLabel(const QString &nextAction)
 {
@@ -74,11 +69,23 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
     return QStringLiteral("Optimization is active. Pull to refresh to update live conditions.");
 }
 
+namespace {
+
+const QString kRefusedText =
+    QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.");
+
+} // namespace
+
+bool refusedError(const QString &errorText)
+{
+    return friendlyHomeError(errorText) == kRefusedText;
+}
+
 QString friendlyHomeError(const QString &errorText)
 {
     static const QList<ErrorRule> rules{
         {{QStringLiteral("403"), QStringLiteral("401"), QStringLiteral("forbidden"), QStringLiteral("session_not_found")},
-         QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.")},
+         kRefusedText},
         {{QStringLiteral("xmlhttprequest onerror"), QStringLiteral("connection error"), QStringLiteral("socketexception")},
          QStringLiteral("Could not reach the backend just now. Check the connection and try again.")},
     };
@@ -89,10 +96,7 @@ QString friendlyHomeError(const QString &errorText)
 bool isLive(const QString &deviceLabel, const QString &status, const std::optional<QDateTime> &sample,
             const std::optional<QDateTime> &lastSeen, const QDateTime &now)
 {
-    if (deviceLabel == QStringLiteral("—") || status != QLatin1String("active"))
-        return false;
-    const std::optional<QDateTime> &reference = sample ? sample : lastSeen;
-    return reference && display::secondsBetween(*reference, now) <= kLiveWindowSecs;
+    return deviceLabel != QStringLiteral("—") && hub_report::live(status, sample ? sample : lastSeen, now);
 }
 
 QString oracleStateLabel(bool registered, bool ready)

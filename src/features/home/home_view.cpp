@@ -2,6 +2,7 @@
 
 #include "app/look.h"
 #include "features/common/display_format.h"
+#include "features/common/hub_report.h"
 #include "features/home/home_logic.h"
 #include "models/json_helpers.h"
 #include "models/summary_readers.h"
@@ -80,15 +81,32 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     const QString label = deviceLabel(selectedDeviceId);
     view.deviceText = QStringLiteral("Device: ") + label;
     view.pillText = QStringLiteral("Offline");
-    if (page == LoadState::Error)
+    if (page == LoadState::Error) {
         view.errorMessage = friendlyHomeError(errorText);
-    if (page != LoadState::Data)
+        // A refused session or key is not a lost connection.
+        if (!refusedError(errorText))
+            view.pillText = QStringLiteral("No connection");
+    }
+    if (page != LoadState::Loading && selectedDeviceId.isEmpty()) {
+        view.noHub = true;
+        view.pillText = QStringLiteral("No hub");
+        return view;
+    }
+    // After a failure the last summary stays on the page as last known.
+    if (page == LoadState::Loading || !summary)
         return view;
 
     const std::optional<QDateTime> lastSeen = summary::lastSeen(s);
     const std::optional<QDateTime> sample = summary::sampleTime(s);
-    view.live = isLive(label, summary::status(s), sample, lastSeen, now);
-    view.pillText = view.live ? QStringLiteral("LIVE") : QStringLiteral("Offline");
+    if (page == LoadState::Data) {
+        view.live = isLive(label, summary::status(s), sample, lastSeen, now);
+        view.pillText = view.live ? QStringLiteral("LIVE") : QStringLiteral("Offline");
+    }
+    view.noticeText = hub_report::figuresNote(summary, page == LoadState::Error, now);
+    if (hub_report::neverReported(s))
+        return view;
+    view.figures = true;
+    view.lastKnown = !view.live;
 
     view.lastSeenText = QStringLiteral("Last seen: ")
         + (lastSeen ? display::friendlyAge(*lastSeen, now) : QStringLiteral("—"));

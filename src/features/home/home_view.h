@@ -60,6 +60,12 @@ struct HomeView
     Q_PROPERTY(QString beneficiaryText MEMBER beneficiaryText)
     Q_PROPERTY(QString nextActionText MEMBER nextActionText)
     Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(bool figures MEMBER figures)
+    Q_PROPERTY(bool lastKnown MEMBER lastKnown)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
+    Q_PROPERTY(bool noHub MEMBER noHub)
+    Q_PROPERTY(QString noHubTitle MEMBER noHubTitle)
+    Q_PROPERTY(QString noHubText MEMBER noHubText)
     Q_PROPERTY(QString consentLabel MEMBER consentLabel)
     Q_PROPERTY(QString aiHeading MEMBER aiHeading)
     Q_PROPERTY(QString recommendationsLabel MEMBER recommendationsLabel)
@@ -96,6 +102,19 @@ public:
 
     QString errorMessage; // for LoadState::Error
 
+    // The hub's figures are on the page: the summary shown, or kept after a
+    // failure, of a hub that has reported.
+    bool figures = false;
+    // They are not live (kept after a failure, or the hub is offline): drawn
+    // as last known under `noticeText`.
+    bool lastKnown = false;
+    // Over the figures, or in their place before the hub's first report:
+    // "Hub offline since 14:02 (2 h)", "Waiting for the hub's first report",
+    // "Last known figures from 14:02"; empty while live.
+    QString noticeText;
+    // No hub on the account (none selected): one card saying what to do.
+    bool noHub = false;
+
     // Fixed wording.
     QString consentLabel = QStringLiteral("Consent: ");
     QString aiHeading = QStringLiteral("AI Optimization");
@@ -104,6 +123,9 @@ public:
     QString oracleTitle = QStringLiteral("RWA Oracle");
     QString loadingText = QStringLiteral("Loading…");
     QString refreshTip = QStringLiteral("Refresh (F5)");
+    QString noHubTitle = QStringLiteral("No hub on this account yet");
+    QString noHubText = QStringLiteral("Pair your Kelvora hub with the Kelvora mobile app over Bluetooth. "
+                                       "Once it is paired and reports, its figures appear here.");
 
     int pageNumber() const { return page; }
 

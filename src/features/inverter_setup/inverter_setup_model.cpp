@@ -222,7 +222,7 @@ QCoro::Task<> InverterSetupModel::saveSelection()
         co_return;
     if (failure) {
         setStatus(QStringLiteral("Could not save inverter LAN selection right now."), false);
-        toast(QStringLiteral("Save failed: ") + textForm(failure));
+        toastFailure(QStringLiteral("Save failed: "), textForm(failure));
     } else {
         setStatus(QStringLiteral("Inverter LAN source saved."), true);
         co_await QCoro::sleepFor(std::chrono::milliseconds(kHomeDelayMs));

@@ -68,7 +68,7 @@ QCoro::Task<> RecDetailsModel::applyAction()
     m_inputs.applying = false;
     rebuild();
     if (!failure.isEmpty()) {
-        toast(QStringLiteral("Control failed: ") + failure);
+        toastFailure(QStringLiteral("Control failed: "), failure);
         co_return;
     }
     emit applied();

@@ -73,6 +73,12 @@ Item {
                 }
             }
 
+            NoticeLine {
+                objectName: "rewardsNotice"
+                width: page.width
+                text: rewards.view.noticeText
+            }
+
             GlassCard {
                 id: linkCard
                 objectName: "linkCard"

@@ -20,8 +20,9 @@ RewardsModel::RewardsModel(QObject *parent) : ScreenModel(parent)
     });
     // Only while a feed is in its data state: loading again and failed both
     // draw "—", not the last value.
-    watchHubSummary(FeedKeep::CurrentData, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
+    watchHubSummary(FeedKeep::KeepLast, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &feed) {
         m_inputs.summary = std::move(summary);
+        m_inputs.summaryFailed = feed.hasError();
         rebuild();
     });
     watchHubOracle(FeedKeep::CurrentData, [this](std::optional<RwaSummary> oracle, const RwaFeedValue &value) {

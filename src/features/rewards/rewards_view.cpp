@@ -1,6 +1,7 @@
 #include "features/rewards/rewards_view.h"
 
 #include "features/common/display_format.h"
+#include "features/common/hub_report.h"
 #include "models/json_helpers.h"
 #include "models/summary_readers.h"
 
@@ -127,6 +128,7 @@ RewardsView buildView(const RewardsInputs &inputs, const QDateTime &now)
     const QString id = inputs.selectedDeviceId.trimmed();
     view.deviceId = id.isEmpty() ? kNone : display::shownText(id);
     view.hubCopyText = id;
+    view.noticeText = hub_report::figuresNote(summary, inputs.summaryFailed, now);
 
     const std::optional<QString> wallet = beneficiaryWallet(oracle, summary);
     const QString walletCopy = wallet.value_or(QString()).trimmed();

@@ -38,7 +38,8 @@ public:
 struct RewardsInputs
 {
     QString selectedDeviceId;
-    std::optional<DeviceSummary> summary; // only while the summary feed holds data
+    std::optional<DeviceSummary> summary; // the last one, kept after a failed fetch
+    bool summaryFailed = false;           // the summary feed's last fetch failed
     std::optional<RwaSummary> oracle;     // only while the oracle feed holds data
     bool oracleLoading = false;
     bool oracleFailed = false;
@@ -51,6 +52,7 @@ struct RewardsView
 {
     Q_GADGET
     QML_VALUE_TYPE(rewardsView)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
     Q_PROPERTY(QString deviceId MEMBER deviceId)
     Q_PROPERTY(QString hubCopyText MEMBER hubCopyText)
     Q_PROPERTY(bool oracleFailed MEMBER oracleFailed)
@@ -69,6 +71,8 @@ struct RewardsView
     Q_PROPERTY(QString refreshTip MEMBER refreshTip)
 
 public:
+    // Over the hub's figures: last known, or the hub offline; empty while live.
+    QString noticeText;
     QString deviceId;    // trimmed id, "—" for none
     QString hubCopyText; // the full id for the copy button; empty: none
     QList<InfoRow> linkRows;

@@ -13,6 +13,8 @@ FocusScope {
     property var childRoute: ({})
     readonly property string location: Router.location
 
+    ConnectionModel { id: connection }
+
     Shortcut {
         sequences: ["Ctrl+,"]
         autoRepeat: false
@@ -186,11 +188,12 @@ FocusScope {
                         spacing: 8
                         Rectangle {
                             width: 8; height: 8; radius: 4
-                            color: AppColors.cyan
+                            color: connection.view.statusWarning ? AppColors.warning : AppColors.cyan
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         PlainText {
-                            text: ShellModel.view.statusTitle
+                            objectName: "railStatusTitle"
+                            text: connection.view.statusTitle
                             color: AppColors.white
                             font.pixelSize: 13
                             font.weight: Font.Bold
@@ -198,7 +201,8 @@ FocusScope {
                     }
                     PlainText {
                         width: statusColumn.width
-                        text: ShellModel.view.statusText
+                        objectName: "railStatusText"
+                        text: connection.view.statusText
                         color: AppColors.textDim
                         font.pixelSize: 12
                         wrapMode: Text.Wrap
@@ -235,6 +239,13 @@ FocusScope {
                     anchors.fill: parent
                     route: shell.childRoute
                 }
+            }
+            ConnectionBar {
+                model: connection
+                anchors.top: parent.top
+                anchors.topMargin: 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: panel.width - 40
             }
         }
     }

@@ -25,7 +25,7 @@ public:
     bool operator==(const RailEntry &) const = default;
 };
 
-// The rail's fixed texts and width; QML reads them as `ShellModel.view`.
+// The rail's fixed texts and width (its status card is ConnectionModel's); QML reads them as `ShellModel.view`.
 struct ShellView
 {
     Q_GADGET
@@ -33,17 +33,12 @@ struct ShellView
     Q_PROPERTY(QString brandTitle MEMBER brandTitle)
     Q_PROPERTY(QString brandSubtitle MEMBER brandSubtitle)
     Q_PROPERTY(QString sectionLabel MEMBER sectionLabel)
-    Q_PROPERTY(QString statusTitle MEMBER statusTitle)
-    Q_PROPERTY(QString statusText MEMBER statusText)
     Q_PROPERTY(int railWidth MEMBER railWidth)
 
 public:
     QString brandTitle = QStringLiteral("KELVORA");
     QString brandSubtitle = QStringLiteral("Desktop Console");
     QString sectionLabel = QStringLiteral("COMMAND");
-    QString statusTitle = QStringLiteral("Console Ready");
-    QString statusText = QStringLiteral("BLE onboarding stays mobile. Desktop handles monitoring, control, "
-                                        "rewards, and LAN inverter setup.");
     int railWidth = 278;
 
     bool operator==(const ShellView &) const = default;
