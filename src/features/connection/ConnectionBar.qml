@@ -4,8 +4,8 @@ import QtQuick.Controls
 import Kelvora
 
 // A slim strip floating at the top of the hub pages while the service cannot
-// be reached. It covers nothing that moves and moves nothing: it fades in
-// over the page's top margin and goes away by itself after the next answer.
+// be reached. It moves nothing: it fades in over the page's top margin, above
+// the page's header, and goes away by itself after the next answer.
 Item {
     id: root
     objectName: "connectionBar"
@@ -13,7 +13,7 @@ Item {
     required property ConnectionModel model
     readonly property bool shown: root.model.view.shown
 
-    implicitHeight: 34 * root.s
+    implicitHeight: 24 * root.s
     visible: opacity > 0
     opacity: root.model.view.shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 160 } }
@@ -43,7 +43,7 @@ Item {
                 elide: Text.ElideRight
                 text: root.model.view.text
                 color: AppColors.white
-                font.pixelSize: 13 * root.s
+                font.pixelSize: 12 * root.s
                 font.weight: Font.DemiBold
             }
             LinkButton {
@@ -52,7 +52,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 s: root.s
                 padding: 2 * root.s
-                fontSize: 13 * root.s
+                fontSize: 12 * root.s
                 text: root.model.view.retryLabel
                 enabled: root.model.view.shown
                 onClicked: root.model.retryNow()

@@ -243,7 +243,7 @@ FocusScope {
             ConnectionBar {
                 model: connection
                 anchors.top: parent.top
-                anchors.topMargin: 10
+                anchors.topMargin: 4
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: panel.width - 40
             }
