@@ -341,9 +341,12 @@ private slots:
     // fetches at once.
     void refusedSessionWaitsForARestart()
     {
-        bool refuse = true;
-        m_server->setHandler([&](const RecordedRequest &request) {
-            if (refuse && isSummaryRequest(request))
+        // Shared with the handler: the 401 has the session checked, and that
+        // request may be answered after this test returns.
+        const auto refusing = std::make_shared<bool>(true);
+        bool &refuse = *refusing;
+        m_server->setHandler([refusing](const RecordedRequest &request) {
+            if (*refusing && isSummaryRequest(request))
                 return ScriptedResponse::json(401, QJsonObject{{"detail", "expired"}});
             return answerFor(request);
         });
