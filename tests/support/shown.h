@@ -4,7 +4,7 @@
 
 // The summary feed as a page shows it, for view tests.
 inline ShownSummary shown(LoadState::Value page, const QString &hubId, const DeviceSummary *summary,
-                          const QString &errorText = {})
+                          const QString &errorText = {}, bool refused = false)
 {
     ShownSummary s;
     s.page = page;
@@ -12,5 +12,6 @@ inline ShownSummary shown(LoadState::Value page, const QString &hubId, const Dev
     if (summary)
         s.summary = *summary;
     s.errorText = errorText;
+    s.refused = refused;
     return s;
 }

@@ -75,13 +75,14 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("hub");
-        QTest::addColumn<int>("reportedSecsAgo"); // -1: no summary, -2: never reported
+        QTest::addColumn<int>("reportedSecsAgo"); // -1: no summary, -2: never reported, -3: unreadable time
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("warning");
         const int data = LoadState::Data;
         QTest::newRow("live hub") << data << "hub-1" << 20 << "Console Ready" << false;
         QTest::newRow("silent hub") << data << "hub-1" << 900 << "Hub offline" << true;
         QTest::newRow("never reported") << data << "hub-1" << -2 << "Waiting for the hub" << true;
+        QTest::newRow("reported, time unreadable") << data << "hub-1" << -3 << "Hub offline" << true;
         QTest::newRow("no hub on the account") << data << "" << -1 << "No hub yet" << true;
         QTest::newRow("loading") << int(LoadState::Loading) << "hub-1" << -1 << "Console Ready" << false;
     }
@@ -92,7 +93,9 @@ private slots:
         QFETCH(int, reportedSecsAgo);
         ConnectionInputs in;
         in.networkDown = true;
-        DeviceSummary s = reportedSecsAgo == -2 ? DeviceSummary{} : reportedAgo(reportedSecsAgo);
+        DeviceSummary s = reportedSecsAgo == -2 ? DeviceSummary{} : reportedAgo(std::max(reportedSecsAgo, 0));
+        if (reportedSecsAgo == -3)
+            s.lastSeenTs = "soon";
         in.shown = shown(LoadState::Value(page), hub, reportedSecsAgo == -1 ? nullptr : &s);
         const ConnectionView v = buildView(in, kNow);
         QVERIFY(!v.shown);

@@ -383,7 +383,8 @@ private slots:
         QCOMPARE(loading.pillText, QString("Offline"));
         QVERIFY(!loading.live);
         const HomeView failed =
-            buildView({shown(LoadState::Error, "hub-1", &live, "ApiError [bad response]: status 403"), std::nullopt},
+            buildView({shown(LoadState::Error, "hub-1", &live, "ApiError [bad response]: status 403", true),
+                       std::nullopt},
                       kNow);
         QCOMPARE(failed.pillText, QString("Offline"));
         QVERIFY(!failed.live);

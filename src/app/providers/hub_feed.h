@@ -125,8 +125,9 @@ std::optional<T> shownHubValue(const AsyncValue<std::optional<T>> &feed, const s
 // the feed tries again after the retry waits, by itself: a network blip must
 // not leave a console that is open all day frozen. A refused session or key
 // (401, 403) ends the run with its error instead: that is the user's or the
-// server's move, and F5 or Retry restarts it; a 401 has the session checked. A run that is replaced or
-// dropped stops: an answer still in flight then is neither measured nor sent.
+// server's move, and F5 or Retry restarts it; a 401 has the session checked.
+// A run that is replaced or dropped stops: an answer still in flight then is
+// neither measured nor sent.
 template<class T>
 QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> feed)
 {

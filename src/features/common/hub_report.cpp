@@ -40,6 +40,11 @@ QString offlineLine(const DeviceSummary &summary, const QDateTime &now)
         .arg(display::clockTime(*report, now), display::span(display::secondsBetween(*report, now)));
 }
 
+QString noHubLine()
+{
+    return QStringLiteral("No hub on this account yet");
+}
+
 QString figuresNote(const DeviceSummary *summary, bool fetchFailed, const QDateTime &now)
 {
     if (!summary)

@@ -32,6 +32,10 @@ QString offlineLine(const DeviceSummary &summary, const QDateTime &now);
 // kept after a failed fetch, else offlineLine; empty without a summary.
 QString figuresNote(const DeviceSummary *summary, bool fetchFailed, const QDateTime &now);
 
+// In place of a hub's figures when the account has none: "No hub on this
+// account yet".
+QString noHubLine();
+
 // Whether the hub has never reported: no latest sample and no last-seen time.
 bool neverReported(const DeviceSummary &summary);
 

@@ -1,5 +1,6 @@
 #include "features/common/screen_model.h"
 #include "features/common/error_text.h"
+#include "core/network/access_refused.h"
 
 #include <QDebug>
 
@@ -68,6 +69,7 @@ void ScreenModel::watchShownSummary(FeedKeep keep, ShownSummary &shown, std::fun
             shown.page = LoadState::of(value);
             shown.summary = std::move(summary);
             shown.errorText = value.errorText();
+            shown.refused = value.hasError() && accessRefused(value.error());
             shown.hubId = hubId;
             changed();
         });

@@ -13,6 +13,11 @@ struct ShownSummary
     LoadState::Value page = LoadState::Loading;
     std::optional<DeviceSummary> summary;
     QString errorText; // the failure's text form
+    // The failure is the server refusing the session or key (401, 403), not
+    // the service out of reach.
+    bool refused = false;
     QString hubId;     // the selected hub, trimmed; empty: none. Always the hub `summary` is of.
     const DeviceSummary *get() const { return summary ? &*summary : nullptr; }
+    // No hub to show: none is selected (the account has none), once loaded.
+    bool noHub() const { return page != LoadState::Loading && hubId.isEmpty(); }
 };

@@ -12,18 +12,21 @@ namespace {
 void fillHubStatus(ConnectionView &view, const ShownSummary &shown, const QDateTime &now)
 {
     const DeviceSummary *summary = shown.get();
-    if (shown.page != LoadState::Loading && shown.hubId.isEmpty()) {
+    if (shown.noHub()) {
         view.statusTitle = QStringLiteral("No hub yet");
         view.statusText = QStringLiteral("Pair your hub with the Kelvora mobile app; it appears here once it reports.");
     } else if (!summary || hub_report::live(*summary, now)) {
         return;
+    } else if (hub_report::neverReported(*summary)) {
+        view.statusTitle = QStringLiteral("Waiting for the hub");
+        view.statusText = QStringLiteral("Waiting for the hub's first report.");
     } else if (const std::optional<QDateTime> report = hub_report::lastReport(*summary)) {
         view.statusTitle = QStringLiteral("Hub offline");
         view.statusText = QStringLiteral("No report from the hub since %1. Check its power and network.")
                               .arg(display::clockTime(*report, now));
     } else {
-        view.statusTitle = QStringLiteral("Waiting for the hub");
-        view.statusText = QStringLiteral("Waiting for the hub's first report.");
+        view.statusTitle = QStringLiteral("Hub offline");
+        view.statusText = QStringLiteral("No readable report time from the hub. Check its power and network.");
     }
     view.statusWarning = true;
 }

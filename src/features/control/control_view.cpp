@@ -112,7 +112,7 @@ ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
     if (inputs.connectionLost)
         v.noticeText = QStringLiteral("Connection lost · controls come back once the service answers again");
     else if (hub.isEmpty())
-        v.noticeText = QStringLiteral("No hub on this account yet");
+        v.noticeText = hub_report::noHubLine();
     else if (inputs.summary)
         v.noticeText = hub_report::offlineLine(*inputs.summary, now);
     if (inputs.connectionLost || hub.isEmpty()) {

@@ -69,23 +69,11 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
     return QStringLiteral("Optimization is active. Pull to refresh to update live conditions.");
 }
 
-namespace {
-
-const QString kRefusedText =
-    QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.");
-
-} // namespace
-
-bool refusedError(const QString &errorText)
-{
-    return friendlyHomeError(errorText) == kRefusedText;
-}
-
 QString friendlyHomeError(const QString &errorText)
 {
     static const QList<ErrorRule> rules{
         {{QStringLiteral("403"), QStringLiteral("401"), QStringLiteral("forbidden"), QStringLiteral("session_not_found")},
-         kRefusedText},
+         QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.")},
         {{QStringLiteral("xmlhttprequest onerror"), QStringLiteral("connection error"), QStringLiteral("socketexception")},
          QStringLiteral("Could not reach the backend just now. Check the connection and try again.")},
     };

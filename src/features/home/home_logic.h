@@ -28,9 +28,6 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
 
 // What the page says for a failed summary feed, from the failure's text form.
 QString friendlyHomeError(const QString &errorText);
-// Whether that failure is the service refusing the session or key (401, 403)
-// rather than the service out of reach.
-bool refusedError(const QString &errorText);
 
 // Live: a hub is shown, its status is "active" and its latest time (sample,
 // else last seen) is at most 300 seconds old or in the future.

@@ -84,10 +84,10 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     if (page == LoadState::Error) {
         view.errorMessage = friendlyHomeError(errorText);
         // A refused session or key is not a lost connection.
-        if (!refusedError(errorText))
+        if (!in.shown.refused)
             view.pillText = QStringLiteral("No connection");
     }
-    if (page != LoadState::Loading && selectedDeviceId.isEmpty()) {
+    if (in.shown.noHub()) {
         view.noHub = true;
         view.pillText = QStringLiteral("No hub");
         return view;

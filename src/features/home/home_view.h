@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/common/hub_report.h"
 #include "features/common/shown_summary.h"
 #include "models/device_summary.h"
 #include "models/rwa_summary.h"
@@ -123,7 +124,7 @@ public:
     QString oracleTitle = QStringLiteral("RWA Oracle");
     QString loadingText = QStringLiteral("Loading…");
     QString refreshTip = QStringLiteral("Refresh (F5)");
-    QString noHubTitle = QStringLiteral("No hub on this account yet");
+    QString noHubTitle = hub_report::noHubLine();
     QString noHubText = QStringLiteral("Pair your Kelvora hub with the Kelvora mobile app over Bluetooth. "
                                        "Once it is paired and reports, its figures appear here.");
 

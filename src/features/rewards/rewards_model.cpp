@@ -18,8 +18,8 @@ RewardsModel::RewardsModel(QObject *parent) : ScreenModel(parent)
         m_inputs.selectedDeviceId = id.value_or(QString());
         rebuild();
     });
-    // Only while a feed is in its data state: loading again and failed both
-    // draw "—", not the last value.
+    // The summary stays after a failed fetch, as last known; the oracle only
+    // while its feed is in its data state (loading again and failed draw "—").
     watchHubSummary(FeedKeep::KeepLast, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &feed) {
         m_inputs.summary = std::move(summary);
         m_inputs.summaryFailed = feed.hasError();
