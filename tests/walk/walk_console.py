@@ -10,6 +10,7 @@ QML module that is not installed, on a component that fails to load, and on
 a dialog that does not open or close.
 """
 import argparse
+import datetime
 import os
 import queue
 import re
@@ -216,6 +217,21 @@ def walk(console, shots=None):
             open_and_close(console, opener)
 
 
+def midday_zone(now=None):
+    """A fixed-offset zone (POSIX TZ) in which it is early afternoon now.
+
+    The simulated hubs export only while their sun shines and home's
+    "Export CSV..." shows once today's chart has some export, so the walk
+    runs the backend and the console where today already had its morning,
+    whatever the hour of the run."""
+    now = now or datetime.datetime.now(datetime.timezone.utc)
+    offset = (13 - now.hour) % 24
+    if offset > 14:
+        offset -= 24
+    # POSIX counts the other way: "UTC-5" is five hours ahead of UTC.
+    return f"WALK{-offset}"
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--console", required=True)
@@ -246,6 +262,7 @@ def main():
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "QT_QPA_PLATFORM": "offscreen",
         "KELVORA_PROBE": "1",
+        "TZ": midday_zone(),
     })
     # A sanitized console: every report but leaks still ends it. Quitting
     # with a request in flight leaves its frame to the exit, which is no leak
