@@ -527,6 +527,62 @@ private slots:
         shoot("fault_session_ended");
     }
 
+    // Each page that shows hub figures: the server failing shows the bar
+    // over the last figures, and the feed's own retry brings them back
+    // with no key press; a hub that stopped reporting is told as offline,
+    // with no bar, since the service still answers.
+    void feedComesBack_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("ready");
+        QTest::addColumn<QString>("lostNotice"); // how the page's notice begins while the bar shows
+        const QString lastKnown = QStringLiteral("Last known figures from ");
+        QTest::newRow("home") << "/home" << "homeBody" << lastKnown;
+        QTest::newRow("control") << "/control" << "surplusCard"
+                                 << "Connection lost · controls come back once the service answers again";
+        QTest::newRow("devices") << "/devices" << "deviceList" << lastKnown;
+        QTest::newRow("rewards") << "/rewards" << "linkCard" << lastKnown;
+    }
+    void feedComesBack()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, ready);
+        QFETCH(QString, lostNotice);
+        const QString page = route.mid(1);
+        QVERIFY(start(route, true, [this] { m_ui->scope().overrideWith(feedRetryProvider, FeedRetry{{300ms}}); }));
+        QTRY_VERIFY_WITH_TIMEOUT(item(qPrintable(ready)), 15000);
+        // Past the first answer the page drew.
+        const int answered = handled("/summary", 200);
+        QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 200) > answered, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(text("noticeText").isEmpty() && !item("connectionText"), 10000);
+
+        CHECKED(addFault(statusRule(kSummaryPath, 503)));
+        QTRY_VERIFY_WITH_TIMEOUT(text("connectionText").startsWith("Connection lost · last update "), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(text("noticeText").startsWith(lostNotice), qPrintable(text("noticeText")), 10000);
+        for (const QSize size : {QSize(900, 640), QSize(1280, 800), QSize(1920, 1080)}) {
+            m_ui->resize(size);
+            shoot(QStringLiteral("connection_lost_%1_%2x%3").arg(page).arg(size.width()).arg(size.height()));
+        }
+
+        // The failures go on: the feed keeps trying by itself.
+        const int failed = handled("/summary", 503);
+        QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 503) >= failed + 2, 15000);
+        m_fx.backend().faults().clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!item("connectionText"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(text("noticeText"), QString(), 10000);
+
+        // The backend's clock reads midday; the console's reads the real
+        // time, so the hub's last report is put on the console's clock.
+        m_fx.now = QDateTime::currentDateTimeUtc();
+        QString error;
+        QVERIFY2(m_fx.backend().applySwitch("last-seen", "KV-HUB-0001=900", &error), qPrintable(error));
+        QTRY_VERIFY2_WITH_TIMEOUT(text("noticeText").startsWith("Hub offline since "), qPrintable(text("noticeText")),
+                                  15000);
+        QVERIFY(!item("connectionText"));
+        shoot(QStringLiteral("hub_offline_%1").arg(page));
+        QVERIFY(m_toasts->isEmpty());
+    }
+
     // A fault on the oracle feed tells nothing: without an oracle summary
     // yet the card shows its placeholders, with one it keeps it, and the
     // figures stay either way. Coming back to home once the fault is gone
