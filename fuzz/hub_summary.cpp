@@ -2,7 +2,7 @@
 // apply to it → the home page and its energy chart.
 #include "fuzz_input.h"
 
-#include "features/home/energy_trace.h"
+#include "features/common/energy_trace.h"
 #include "features/home/home_logic.h"
 #include "features/home/home_view.h"
 #include "models/device_summary.h"

@@ -16,6 +16,19 @@ QColor withOpacity(QRgb rgb, qreal opacity)
 }
 } // namespace
 
+QColor AppColors::seriesTone(const QString &key)
+{
+    if (key == QLatin1String("export_w"))
+        return QColor(kCyan);
+    if (key == QLatin1String("pv_w"))
+        return QColor(kSuccess);
+    if (key == QLatin1String("power_w"))
+        return QColor(kCyan2);
+    if (key == QLatin1String("import_w"))
+        return QColor(kWarning);
+    return QColor(kSeed);
+}
+
 QColor AppColors::alpha(const QColor &color, qreal opacity)
 {
     QColor out = color;

@@ -87,6 +87,8 @@ public:
     // `color` with its alpha set to `opacity`; screens write no rgba literal.
     Q_INVOKABLE static QColor alpha(const QColor &color, qreal opacity);
     Q_INVOKABLE static QColor cyan2Opacity(qreal opacity);
+    // The colour of an energy series ("export_w", "pv_w", ...) in every chart.
+    Q_INVOKABLE static QColor seriesTone(const QString &key);
 
     // The dark scheme's primary: the seed's hue at a light tone, as a tonal
     // palette generator gives dark themes.

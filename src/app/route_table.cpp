@@ -32,6 +32,7 @@ QList<RouteEntry> buildTable()
         {"/devices", "DevicesScreen", "features/devices/DevicesScreen.qml", true, {}},
         {"/control", "ControlScreen", "features/control/ControlScreen.qml", true, {}},
         {"/rewards", "RewardsScreen", "features/rewards/RewardsScreen.qml", true, {}},
+        {"/history", "HistoryScreen", "features/history/HistoryScreen.qml", true, {}},
         {"/settings", "SettingsScreen", "features/settings/SettingsScreen.qml", true, {}},
         {"/device-picker", "MobilePlaceholderScreen", mobile, false,
          placeholder("Device Picker",

@@ -1,7 +1,7 @@
 #include <QJsonArray>
 #include <QtTest>
 
-#include "features/home/energy_trace.h"
+#include "features/common/energy_trace.h"
 #include "features/home/home_logic.h"
 
 namespace {
@@ -152,6 +152,63 @@ private slots:
         const QDateTime at(QDate(2026, 12, 15), QTime(10, 7), Qt::LocalTime);
         QCOMPARE(energy_chart::nearestSample(lines, at, 600)->value, 2.0);
         QVERIFY(!energy_chart::nearestSample(lines, at.addSecs(3600), 600));
+    }
+
+    // Summaries overlap: each sample is kept once and the day stays in
+    // time order, whether the new samples come after, inside or across.
+    void mergeSamples_data()
+    {
+        QTest::addColumn<QList<int>>("held");  // minutes after 10:00
+        QTest::addColumn<QList<int>>("added");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("after") << QList<int>{0, 1, 2} << QList<int>{3, 4} << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("overlapping window") << QList<int>{0, 1, 2} << QList<int>{1, 2, 3} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("same window again") << QList<int>{0, 1} << QList<int>{0, 1} << QList<int>{0, 1};
+        QTest::newRow("filling a hole") << QList<int>{0, 5} << QList<int>{2, 3} << QList<int>{0, 2, 3, 5};
+        QTest::newRow("out of order") << QList<int>{} << QList<int>{4, 1, 4, 2} << QList<int>{1, 2, 4};
+    }
+    void mergeSamples()
+    {
+        QFETCH(QList<int>, held);
+        QFETCH(QList<int>, added);
+        QFETCH(QList<int>, expected);
+        const QDateTime ten(QDate(2026, 12, 15), QTime(10, 0), Qt::LocalTime);
+        const auto at = [&ten](const QList<int> &minutes, double value) {
+            QList<energy_chart::TracePoint> out;
+            for (const int m : minutes)
+                out.append({ten.addSecs(60 * m), value});
+            return out;
+        };
+        QList<energy_chart::TracePoint> day = at(held, 1);
+        energy_chart::mergeSamples(day, at(added, 2));
+        QList<int> minutes;
+        for (const energy_chart::TracePoint &p : day)
+            minutes.append(int(ten.secsTo(p.time) / 60));
+        QCOMPARE(minutes, expected);
+        // A sample already held keeps its value.
+        if (!held.isEmpty())
+            QCOMPARE(day.first().value, 1.0);
+    }
+
+    // A day of 10-second samples drawn 240 pixels wide keeps at most four
+    // points per column, and the highest and lowest of each.
+    void thinning()
+    {
+        QPolygonF dense;
+        for (int i = 0; i < 8640; ++i)
+            dense.append(QPointF(i * 240.0 / 8640, 50 + 40 * std::sin(i / 7.0)));
+        const QPolygonF thin = energy_chart::thinned({dense}).first();
+        QVERIFY(thin.size() <= 4 * 240);
+        QCOMPARE(thin.first(), dense.first());
+        QCOMPARE(thin.last(), dense.last());
+        const auto [lowIn, highIn] = std::minmax_element(dense.cbegin(), dense.cend(),
+                                                         [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        const auto [lowOut, highOut] = std::minmax_element(thin.cbegin(), thin.cend(),
+                                                           [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        QCOMPARE(lowOut->y(), lowIn->y());
+        QCOMPARE(highOut->y(), highIn->y());
+        for (qsizetype i = 1; i < thin.size(); ++i)
+            QVERIFY(thin.at(i).x() >= thin.at(i - 1).x());
     }
 
     void csv()

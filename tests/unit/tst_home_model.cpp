@@ -272,7 +272,8 @@ private slots:
     }
 
     // The chart follows the summary's traces: a legend toggle hides a
-    // series, an equal summary announces nothing, CSV lands in the chosen file.
+    // series, an equal summary announces nothing, CSV lands in the chosen
+    // file, and a summary without traces keeps the day drawn so far.
     void chartFollowsTheTraces()
     {
         const QDateTime now = QDateTime::currentDateTime();
@@ -303,7 +304,8 @@ private slots:
 
         m_summary.traces = QJsonObject{};
         home.refresh();
-        QVERIFY(!chart.hasTrace());
+        QVERIFY(chart.hasTrace());
+        QCOMPARE(changed.count(), 1);
     }
 
     void closedMidRefreshDoesNothing()

@@ -37,6 +37,7 @@ PAGES = [
     ("/devices", "devicesScreen", []),
     ("/control", "controlScreen", ["autoSwitch"]),
     ("/rewards", "rewardsScreen", []),
+    ("/history", "historyScreen", []),
     ("/settings", "settingsScreen", ["pollingRow", "aiCardHeader>autonomyRow", "exportLogsRow", "termsLink", "privacyLink"]),
     ("/consent-privacy", "consentPrivacyScreen", []),
     ("/change-consent", "changeConsentScreen", []),

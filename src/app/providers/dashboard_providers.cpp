@@ -1,6 +1,7 @@
 #include "app/providers/dashboard_providers.h"
 
 #include "app/device_state.h"
+#include "app/providers/history_providers.h"
 
 const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
     pollingProvider<std::optional<DeviceSummary>>(
@@ -9,7 +10,7 @@ const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
                 std::move(ref), std::move(out),
                 {&DeviceRepository::fetchSummary, &FeedPauses::summaryPause,
                  [](Ref &run, std::optional<int> elapsedMs) { run.set(dashboardApiLatencyMsProvider, elapsedMs); },
-                 &dashboardSummaryHubProvider, &summaryHealthProvider});
+                 &dashboardSummaryHubProvider, &summaryHealthProvider, &recordSummary});
         },
         AutoDispose);
 

@@ -78,6 +78,8 @@ struct HubFeed
     const SettableProvider<std::optional<QString>> *valueHub = nullptr;
     // Kept up to date with the run's answers and failures; none: not told.
     const SettableProvider<FeedHealth> *health = nullptr;
+    // Told each value with its hub just before it is sent. Empty: nothing.
+    std::function<void(Ref &, const QString &hub, const T &value)> received;
 };
 
 // What a screen shows of a hub feed's value while the feed restarts or
@@ -181,6 +183,8 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             if (!running())
                 co_return;
             measured(static_cast<int>(elapsedMs));
+            if (feed.received)
+                feed.received(ref, *hubId, value);
             const bool stillCurrent = out.send(std::move(value));
             sentFor(hubId);
             if (!stillCurrent)

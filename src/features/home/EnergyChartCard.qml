@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Kelvora
 
 // "Today": the day's export power as a filled curve, with solar,
@@ -22,9 +21,6 @@ GlassCard {
     onActiveFocusChanged: if (!card.activeFocus) card.cursor = -1
 
     EnergyChartModel { id: chart }
-
-    readonly property var tones: ({ export_w: AppColors.cyan, pv_w: AppColors.success,
-                                    power_w: AppColors.cyan2, battery_soc: AppColors.seed })
 
     Column {
         id: body
@@ -50,49 +46,13 @@ GlassCard {
                 font.pixelSize: 17 * card.s
                 font.weight: Font.Bold
             }
-            Row {
+            SeriesLegend {
                 id: legend
                 x: header.legendInline ? exportButton.x - header.gap - legend.width : 0
                 y: header.legendInline ? (header.lineHeight - legend.height) / 2 : header.lineHeight + header.gap / 2
-                spacing: 6 * card.s
-                Repeater {
-                    model: chart.series
-                    AbstractButton {
-                        id: entry
-                        required property var modelData
-                        objectName: "legend_" + entry.modelData.key
-                        text: entry.modelData.label
-                        hoverEnabled: true
-                        focusPolicy: Qt.StrongFocus
-                        padding: 6 * card.s
-                        onClicked: chart.toggle(entry.modelData.key)
-                        Keys.onReturnPressed: chart.toggle(entry.modelData.key)
-                        Keys.onEnterPressed: chart.toggle(entry.modelData.key)
-                        ToolTip.visible: entry.hovered
-                        ToolTip.text: entry.modelData.shown ? "Hide" : "Show"
-                        background: HoverFocusBackground {
-                            radius: height / 2
-                            hovered: entry.hovered
-                            focused: entry.activeFocus
-                        }
-                        contentItem: Row {
-                            spacing: 5 * card.s
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 10 * card.s
-                                height: width
-                                radius: width / 2
-                                color: entry.modelData.shown ? card.tones[entry.modelData.key] : "transparent"
-                                border.color: card.tones[entry.modelData.key]
-                            }
-                            PlainText {
-                                text: entry.text
-                                color: entry.modelData.shown ? AppColors.textSoft : AppColors.textFaint
-                                font.pixelSize: 12 * card.s
-                            }
-                        }
-                    }
-                }
+                s: card.s
+                series: chart.series
+                onToggled: key => chart.toggle(key)
             }
             LinkButton {
                 id: exportButton
@@ -118,51 +78,11 @@ GlassCard {
             onHeightChanged: chart.setPlotSize(plotArea.width, plotArea.height)
             Component.onCompleted: chart.setPlotSize(plotArea.width, plotArea.height)
 
-            Repeater {
-                model: 5
-                Rectangle {
-                    id: gridLine
-                    required property int index
-                    x: plotArea.width * gridLine.index / 4
-                    width: 1
-                    height: plotArea.height
-                    color: AppColors.alpha(AppColors.white, 0.06)
-                }
-            }
-            Rectangle {
-                y: plotArea.height - 1
-                width: plotArea.width
-                height: 1
-                color: AppColors.rim
-            }
-            Repeater {
-                model: chart.series
-                Shape {
-                    id: series
-                    required property var modelData
-                    anchors.fill: parent
-                    visible: series.modelData.shown
-                    ShapePath {
-                        strokeColor: "transparent"
-                        fillColor: AppColors.alpha(card.tones[series.modelData.key], 0.18)
-                        PathMultiline { paths: series.modelData.area }
-                    }
-                    ShapePath {
-                        strokeColor: card.tones[series.modelData.key]
-                        strokeWidth: series.modelData.key === "export_w" ? 2 : 1.5
-                        fillColor: "transparent"
-                        joinStyle: ShapePath.RoundJoin
-                        PathMultiline { paths: series.modelData.lines }
-                    }
-                }
-            }
-            PlainText {
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.margins: 4 * card.s
-                text: chart.powerAxisText
-                color: AppColors.textFaint
-                font.pixelSize: 11 * card.s
+            SeriesPlot {
+                anchors.fill: parent
+                s: card.s
+                series: chart.series
+                axisText: chart.powerAxisText
             }
             Rectangle {
                 id: cursorLine
@@ -186,23 +106,11 @@ GlassCard {
             }
             HoverHandler { id: hover }
         }
-        Item {
+        HourTicks {
             width: parent.width
-            height: 14 * card.s
+            s: card.s
             visible: chart.hasTrace
-            Repeater {
-                model: chart.hourTicks
-                PlainText {
-                    id: tick
-                    required property string modelData
-                    required property int index
-                    // The last hour ends at the right edge rather than past it.
-                    x: plotArea.width * tick.index / 4 - (tick.index === 4 ? tick.width : 0)
-                    text: tick.modelData
-                    color: AppColors.textFaint
-                    font.pixelSize: 11 * card.s
-                }
-            }
+            labels: chart.hourTicks
         }
         PlainText {
             objectName: "chartEmpty"

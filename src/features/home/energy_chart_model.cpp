@@ -1,47 +1,61 @@
 #include "features/home/energy_chart_model.h"
 
+#include "app/auth_state.h"
+#include "app/device_state.h"
 #include "app/providers/dashboard_providers.h"
+#include "app/providers/history_providers.h"
 
+#include <QCoroFuture>
+#include <QPointer>
 #include <QSaveFile>
 
 namespace {
-
-bool isPercent(const QString &key)
-{
-    return key == QLatin1String("battery_soc");
-}
-
-QVariantList pointLists(const QList<QPolygonF> &polygons)
-{
-    QVariantList out;
-    for (const QPolygonF &polygon : polygons) {
-        QVariantList points;
-        for (const QPointF &point : polygon)
-            points.append(point);
-        out.append(QVariant(points));
-    }
-    return out;
-}
 
 } // namespace
 
 EnergyChartModel::EnergyChartModel(QObject *parent) : ScreenModel(parent)
 {
     watchHubSummary(FeedKeep::KeepLast, [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
-        m_traces = summary ? summary->traces : QJsonObject();
+        const AsyncValue<AuthSessionState> session = read(authControllerProvider);
+        const std::optional<HistoryKey> key =
+            session.valuePtr() ? historyKeyOf(*session.valuePtr(), read(selectedDeviceProvider)) : std::nullopt;
+        const qint64 dayStart = energy_chart::dayStartMs(QDateTime::currentDateTime());
+        if (key != m_key || dayStart != m_dayStartMs) {
+            m_key = key;
+            m_dayStartMs = dayStart;
+            m_day.clear();
+            if (m_key)
+                loadDay();
+        }
+        if (summary) {
+            for (const QString &series : energy_chart::seriesKeys())
+                energy_chart::mergeSamples(m_day[series], trace_samples::read(summary->traces, series));
+        }
         rebuild();
     });
 }
 
-QString EnergyChartModel::labelOf(const QString &key)
+QCoro::Task<void> EnergyChartModel::loadDay()
 {
-    if (key == QLatin1String("export_w"))
-        return QStringLiteral("Export");
-    if (key == QLatin1String("pv_w"))
-        return QStringLiteral("Solar");
-    if (key == QLatin1String("power_w"))
-        return QStringLiteral("Consumption");
-    return QStringLiteral("Battery %");
+    const std::shared_ptr<HistoryStore> store = read(historyStoreProvider);
+    if (!store)
+        co_return;
+    const quint64 load = ++m_loads;
+    const HistoryKey key = *m_key;
+    const qint64 from = m_dayStartMs - energy_chart::kLeadInMs;
+    const qint64 to = m_dayStartMs + 25LL * 3600 * 1000;
+    QPointer<EnergyChartModel> self(this);
+    const std::optional<HistoryRange> range = co_await store->range(key, from, to);
+    if (!self || load != m_loads || !range)
+        co_return;
+    for (auto it = range->series.cbegin(); it != range->series.cend(); ++it) {
+        QList<energy_chart::TracePoint> stored;
+        stored.reserve(it.value().size());
+        for (const HistoryPoint &point : it.value())
+            stored.append({QDateTime::fromMSecsSinceEpoch(point.ms), point.value});
+        energy_chart::mergeSamples(m_day[it.key()], stored);
+    }
+    rebuild();
 }
 
 QStringList EnergyChartModel::hourTicks() const
@@ -71,32 +85,11 @@ void EnergyChartModel::rebuild()
     const QDateTime now = QDateTime::currentDateTime();
     m_lines.clear();
     for (const QString &key : energy_chart::seriesKeys())
-        m_lines.insert(key, energy_chart::traceLines(m_traces, key, now));
+        m_lines.insert(key, energy_chart::traceLines(m_day.value(key), now));
     const bool hasTrace = energy_chart::hasTrace(m_lines.value(QStringLiteral("export_w")));
-
-    // Power series share one axis; the battery has its own 0–100 %.
-    double powerMax = 1;
-    for (const QString &key : energy_chart::seriesKeys()) {
-        if (!isPercent(key))
-            powerMax = std::max(powerMax, energy_chart::niceMax(m_lines.value(key)));
-    }
-
-    QVariantList series;
-    for (const QString &key : energy_chart::seriesKeys()) {
-        const QList<energy_chart::TraceLine> &lines = m_lines[key];
-        if (lines.isEmpty())
-            continue;
-        const QList<QPolygonF> plotted = energy_chart::plot(lines, m_size, now, isPercent(key) ? 100 : powerMax);
-        series.append(QVariantMap{
-            {QStringLiteral("key"), key},
-            {QStringLiteral("label"), labelOf(key)},
-            {QStringLiteral("shown"), !m_hidden.contains(key)},
-            {QStringLiteral("lines"), pointLists(plotted)},
-            {QStringLiteral("area"),
-             key == QLatin1String("export_w") ? pointLists(energy_chart::area(plotted, m_size.height())) : QVariantList()},
-        });
-    }
-    const QString axis = QString::number(powerMax, 'f', 0) + QStringLiteral(" W");
+    const energy_chart::ChartSeries chart = energy_chart::chartSeries(m_lines, m_size, now, m_hidden);
+    const QVariantList &series = chart.series;
+    const QString &axis = chart.powerAxisText;
     // An equal trace redraws nothing.
     if (series == m_series && hasTrace == m_hasTrace && axis == m_powerAxisText)
         return;
@@ -120,8 +113,8 @@ QString EnergyChartModel::describeAt(qreal x) const
             continue;
         if (parts.isEmpty())
             parts.append(sample->time.toLocalTime().toString(QStringLiteral("HH:mm")));
-        parts.append(labelOf(key).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
-                     + QString::number(sample->value, 'f', 0) + (isPercent(key) ? QStringLiteral(" %") : QStringLiteral(" W")));
+        parts.append(energy_chart::seriesLabel(key).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                     + QString::number(sample->value, 'f', 0) + (energy_chart::isPercent(key) ? QStringLiteral(" %") : QStringLiteral(" W")));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -131,7 +124,7 @@ void EnergyChartModel::exportCsv(const QUrl &file) const
     if (!file.isLocalFile())
         return;
     QSaveFile out(file.toLocalFile());
-    const QByteArray csv = energy_chart::tracesCsv(m_traces, QDateTime::currentDateTime()).toUtf8();
+    const QByteArray csv = energy_chart::tracesCsv(m_day, QDateTime::currentDateTime()).toUtf8();
     if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit())
         toast(QStringLiteral("Saved today's traces"));
     else

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "features/common/screen_model.h"
-#include "features/home/energy_trace.h"
+#include "core/storage/history_db.h"
+#include "features/common/energy_trace.h"
+
+#include <QCoroTask>
 
 #include <QHash>
 #include <QJsonObject>
@@ -11,8 +14,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The "Today" chart under the home page's figures: the summary's traces as
-// lines in the chart's box, redrawn only when what they show changes.
+// The "Today" chart under the home page's figures: the day since local
+// midnight as the history file holds it, joined with each new summary's
+// traces, as lines in the chart's box, redrawn only when what they show
+// changes.
 class EnergyChartModel : public ScreenModel
 {
     Q_OBJECT
@@ -46,18 +51,22 @@ public:
     // "10:05 · 1520 W" for the sample nearest to x (pixels) on the shown
     // series, "" when none is near.
     Q_INVOKABLE QString describeAt(qreal x) const;
-    // Writes today's traces to the file the user chose; a toast tells the outcome.
+    // Writes today's samples to the file the user chose; a toast tells the outcome.
     Q_INVOKABLE void exportCsv(const QUrl &file) const;
-
-    static QString labelOf(const QString &key);
 
 signals:
     void linesChanged();
 
 private:
     void rebuild();
+    // The day's samples from the history file, for the hub the chart shows.
+    QCoro::Task<void> loadDay();
 
-    QJsonObject m_traces;
+    // Today's samples per series (and the last ones before midnight), in time order.
+    QHash<QString, QList<energy_chart::TracePoint>> m_day;
+    std::optional<HistoryKey> m_key;
+    qint64 m_dayStartMs = 0;
+    quint64 m_loads = 0; // loads begun; an answer for an older one is dropped
     // Each known series' lines at the last rebuild; hovering reads these.
     QHash<QString, QList<energy_chart::TraceLine>> m_lines;
     QSizeF m_size;

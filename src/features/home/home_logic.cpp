@@ -1,6 +1,6 @@
 #include "features/home/home_logic.h"
 
-#include "features/home/energy_trace.h"
+#include "features/common/energy_trace.h"
 
 #include <QJsonArray>
 

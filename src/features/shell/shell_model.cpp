@@ -8,6 +8,7 @@ const QList<RailEntry> &railEntries()
         {QStringLiteral("/home"), QStringLiteral("Home"), QStringLiteral("dashboard")},
         {QStringLiteral("/devices"), QStringLiteral("Devices"), QStringLiteral("devices")},
         {QStringLiteral("/control"), QStringLiteral("Control"), QStringLiteral("tune")},
+        {QStringLiteral("/history"), QStringLiteral("History"), QStringLiteral("bar_chart")},
         {QStringLiteral("/rewards"), QStringLiteral("Rewards"), QStringLiteral("trophy")},
         {QStringLiteral("/settings"), QStringLiteral("Settings"), QStringLiteral("settings")},
     };

@@ -1,8 +1,9 @@
-#include "features/home/energy_trace.h"
+#include "features/common/energy_trace.h"
 
-#include "models/json_helpers.h"
+#include "models/trace_samples.h"
 
 #include <QJsonArray>
+#include <QVariantMap>
 #include <QMap>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 namespace energy_chart {
 
 namespace {
-
-constexpr qint64 kMaxGapSecs = 6 * 3600;
 
 QDateTime startOfDay(const QDateTime &now)
 {
@@ -43,28 +42,40 @@ struct Day
     qint64 secondsTo(const QDateTime &time) const { return (time.toMSecsSinceEpoch() - startMs) / 1000; }
 };
 
-// The readable samples of one series in the order received.
-QList<TracePoint> samples(const QJsonObject &traces, const QString &series)
+} // namespace
+
+qint64 dayStartMs(const QDateTime &now)
 {
-    const QJsonObject trace = traces.value(series).toObject();
-    const QJsonValue tsValue = trace.value(QStringLiteral("ts"));
-    const QJsonValue valuesValue = trace.value(QStringLiteral("values"));
-    if (!tsValue.isArray() || !valuesValue.isArray())
-        return {};
-    const QJsonArray stamps = tsValue.toArray();
-    const QJsonArray values = valuesValue.toArray();
-    QList<TracePoint> out;
-    const qsizetype count = std::min(stamps.size(), values.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const std::optional<QDateTime> time = json::parseIsoDateTime(json::textOf(stamps.at(i)));
-        const std::optional<double> value = json::numberOrNone(values.at(i));
-        if (time && value && std::isfinite(*value))
-            out.append({*time, *value});
-    }
-    return out;
+    return startOfDay(now).toMSecsSinceEpoch();
 }
 
-} // namespace
+void mergeSamples(QList<TracePoint> &into, QList<TracePoint> more)
+{
+    const auto earlier = [](const TracePoint &a, const TracePoint &b) {
+        return a.time.toMSecsSinceEpoch() < b.time.toMSecsSinceEpoch();
+    };
+    const auto sameTime = [](const TracePoint &a, const TracePoint &b) {
+        return a.time.toMSecsSinceEpoch() == b.time.toMSecsSinceEpoch();
+    };
+    if (more.isEmpty())
+        return;
+    std::stable_sort(more.begin(), more.end(), earlier);
+    // The common case: a new summary only adds samples after the last one.
+    const bool after = into.isEmpty() || earlier(into.last(), more.first());
+    if (!after) {
+        more.erase(std::remove_if(more.begin(), more.end(),
+                                  [&into, &earlier, &sameTime](const TracePoint &p) {
+                                      const auto at = std::lower_bound(into.cbegin(), into.cend(), p, earlier);
+                                      return at != into.cend() && sameTime(*at, p);
+                                  }),
+                   more.end());
+    }
+    const qsizetype middle = into.size();
+    into.append(more);
+    if (!after)
+        std::inplace_merge(into.begin(), into.begin() + middle, into.end(), earlier);
+    into.erase(std::unique(into.begin(), into.end(), sameTime), into.end());
+}
 
 const QStringList &seriesKeys()
 {
@@ -75,7 +86,27 @@ const QStringList &seriesKeys()
 
 QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, const QDateTime &now)
 {
-    const QList<TracePoint> points = samples(traces, series);
+    return traceLines(trace_samples::read(traces, series), now);
+}
+
+QString seriesLabel(const QString &key)
+{
+    if (key == QLatin1String("export_w"))
+        return QStringLiteral("Export");
+    if (key == QLatin1String("pv_w"))
+        return QStringLiteral("Solar");
+    if (key == QLatin1String("power_w"))
+        return QStringLiteral("Consumption");
+    return QStringLiteral("Battery %");
+}
+
+bool isPercent(const QString &key)
+{
+    return key == QLatin1String("battery_soc");
+}
+
+QList<TraceLine> traceLines(const QList<TracePoint> &points, const QDateTime &now, qint64 maxGapSecs)
+{
     if (points.size() < 2)
         return {};
     const Day day(now);
@@ -85,7 +116,7 @@ QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, co
         const TracePoint &previous = points.at(i - 1);
         const TracePoint &current = points.at(i);
         const qint64 gap = previous.time.secsTo(current.time);
-        if (current.time.toMSecsSinceEpoch() >= day.startMs && gap > 0 && gap < kMaxGapSecs) {
+        if (current.time.toMSecsSinceEpoch() >= day.startMs && gap > 0 && gap < maxGapSecs) {
             if (!joined)
                 lines.append(TraceLine{previous});
             lines.last().append(current);
@@ -154,6 +185,80 @@ QList<QPolygonF> plot(const QList<TraceLine> &lines, QSizeF size, const QDateTim
     return out;
 }
 
+QList<QPolygonF> thinned(const QList<QPolygonF> &plotted)
+{
+    QList<QPolygonF> out;
+    out.reserve(plotted.size());
+    for (const QPolygonF &line : plotted) {
+        QPolygonF kept;
+        qsizetype i = 0;
+        while (i < line.size()) {
+            const double column = std::floor(line.at(i).x());
+            qsizetype end = i;
+            qsizetype low = i;
+            qsizetype high = i;
+            while (end < line.size() && std::floor(line.at(end).x()) == column) {
+                if (line.at(end).y() < line.at(low).y())
+                    low = end;
+                if (line.at(end).y() > line.at(high).y())
+                    high = end;
+                ++end;
+            }
+            QList<qsizetype> picks{i, std::min(low, high), std::max(low, high), end - 1};
+            picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+            for (const qsizetype pick : picks)
+                kept.append(line.at(pick));
+            i = end;
+        }
+        out.append(kept);
+    }
+    return out;
+}
+
+namespace {
+
+QVariantList pointLists(const QList<QPolygonF> &polygons)
+{
+    QVariantList out;
+    for (const QPolygonF &polygon : polygons) {
+        QVariantList points;
+        points.reserve(polygon.size());
+        for (const QPointF &point : polygon)
+            points.append(point);
+        out.append(QVariant(points));
+    }
+    return out;
+}
+
+} // namespace
+
+ChartSeries chartSeries(const QHash<QString, QList<TraceLine>> &lines, QSizeF size, const QDateTime &day,
+                        const QStringList &hidden)
+{
+    double powerMax = 1;
+    for (const QString &key : seriesKeys()) {
+        if (!isPercent(key))
+            powerMax = std::max(powerMax, niceMax(lines.value(key)));
+    }
+    ChartSeries out;
+    for (const QString &key : seriesKeys()) {
+        const QList<TraceLine> keyLines = lines.value(key);
+        if (keyLines.isEmpty())
+            continue;
+        const QList<QPolygonF> plotted = thinned(plot(keyLines, size, day, isPercent(key) ? 100 : powerMax));
+        out.series.append(QVariantMap{
+            {QStringLiteral("key"), key},
+            {QStringLiteral("label"), seriesLabel(key)},
+            {QStringLiteral("shown"), !hidden.contains(key)},
+            {QStringLiteral("lines"), pointLists(plotted)},
+            {QStringLiteral("area"),
+             key == QLatin1String("export_w") ? pointLists(area(plotted, size.height())) : QVariantList()},
+        });
+    }
+    out.powerAxisText = QString::number(powerMax, 'f', 0) + QStringLiteral(" W");
+    return out;
+}
+
 QDateTime timeAtX(double x, double width, const QDateTime &now)
 {
     return startOfDay(now).addSecs(qint64(x / width * Day(now).seconds()));
@@ -191,13 +296,27 @@ std::optional<TracePoint> nearestSample(const QList<TraceLine> &lines, const QDa
 
 QString tracesCsv(const QJsonObject &traces, const QDateTime &now)
 {
+    QHash<QString, QList<TracePoint>> samples;
+    for (const QString &key : seriesKeys())
+        samples.insert(key, trace_samples::read(traces, key));
+    return tracesCsv(samples, now);
+}
+
+QString tracesCsv(const QHash<QString, QList<TracePoint>> &samples, const QDateTime &now)
+{
     const Day day(now);
+    return samplesCsv(samples, day.startMs, day.endMs);
+}
+
+QString samplesCsv(const QHash<QString, QList<TracePoint>> &samples, qint64 fromMs, qint64 toMs)
+{
     // time -> column -> value; QMap keeps the rows in time order.
     QMap<QDateTime, QMap<int, double>> rows;
     const QStringList &keys = seriesKeys();
     for (int column = 0; column < keys.size(); ++column) {
-        for (const TracePoint &point : samples(traces, keys.at(column))) {
-            if (day.contains(point.time))
+        for (const TracePoint &point : samples.value(keys.at(column))) {
+            const qint64 ms = point.time.toMSecsSinceEpoch();
+            if (ms >= fromMs && ms < toMs)
                 rows[point.time].insert(column, point.value);
         }
     }

@@ -1,0 +1,56 @@
+#include "app/providers/history_providers.h"
+
+#include "app/app_providers.h"
+#include "app/auth_state.h"
+#include "app/toast_center.h"
+#include "models/trace_samples.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+const Provider<std::shared_ptr<HistoryStore>> historyStoreProvider = computedProvider(
+    [](Ref &ref) -> std::shared_ptr<HistoryStore> {
+        const QString path = HistoryStore::defaultFilePath();
+        if (path.isEmpty())
+            return nullptr;
+        auto store = std::make_shared<HistoryStore>(path);
+        const std::shared_ptr<ToastCenter> toasts = ref.read(toastCenterProvider);
+        QObject::connect(store.get(), &HistoryStore::stateChanged, store.get(), [store = store.get(), toasts] {
+            if (store->state() == HistoryStore::State::On && !store->keptAs().isEmpty() && toasts)
+                toasts->show(historyStartedAfreshText(store->keptAs()));
+        });
+        return store;
+    },
+    KeepAlive);
+
+std::optional<HistoryKey> historyKeyOf(const AuthSessionState &session, const QString &hub)
+{
+    const QString trimmedHub = hub.trimmed();
+    if (!session.isAuthenticated() || trimmedHub.isEmpty())
+        return std::nullopt;
+    const QByteArray email = session.user->email.trimmed().toLower().toUtf8();
+    const QString account =
+        QString::fromLatin1(QCryptographicHash::hash(email, QCryptographicHash::Sha256).toHex().left(32));
+    return HistoryKey{account, trimmedHub};
+}
+
+QString historyStartedAfreshText(const QString &keptAs)
+{
+    return QStringLiteral("Local energy history was damaged and has been started afresh. The old file was kept as %1.")
+        .arg(QDir::toNativeSeparators(keptAs));
+}
+
+void recordSummary(Ref &ref, const QString &hub, const DeviceSummary &summary)
+{
+    const std::shared_ptr<HistoryStore> store = ref.read(historyStoreProvider);
+    if (!store)
+        return;
+    const AsyncValue<AuthSessionState> session = ref.read(authControllerProvider);
+    const AuthSessionState *state = session.valuePtr();
+    const std::optional<HistoryKey> key = state ? historyKeyOf(*state, hub) : std::nullopt;
+    if (!key)
+        return;
+    const HistorySeries samples = trace_samples::forHistory(summary.traces);
+    if (!samples.isEmpty())
+        store->record(*key, samples);
+}

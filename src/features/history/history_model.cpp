@@ -1,0 +1,188 @@
+#include "features/history/history_model.h"
+
+#include "app/auth_state.h"
+#include "app/device_state.h"
+#include "app/providers/history_providers.h"
+#include "features/common/view_update.h"
+
+#include <QCoroFuture>
+#include <QSaveFile>
+
+HistoryModel::HistoryModel(QObject *parent) : ScreenModel(parent)
+{
+    m_inputs.today = QDate::currentDate();
+    m_inputs.anchor = m_inputs.today;
+    m_store = read(historyStoreProvider);
+    if (m_store) {
+        connect(m_store.get(), &HistoryStore::stateChanged, this, [this] { reload(); });
+    } else {
+        m_inputs.storeOff = true;
+        m_inputs.offReason = QStringLiteral("This computer offers no folder for the console's data, so no history is kept.");
+    }
+    const auto keyChanged = [this] {
+        const AsyncValue<AuthSessionState> session = read(authControllerProvider);
+        const QString hub = read(selectedDeviceProvider);
+        const std::optional<HistoryKey> key =
+            session.valuePtr() ? historyKeyOf(*session.valuePtr(), hub) : std::nullopt;
+        if (key == m_key && m_inputs.signedInWithHub == key.has_value())
+            return;
+        m_key = key;
+        m_inputs.signedInWithHub = key.has_value();
+        m_inputs.hubId = key ? key->hub : QString();
+        reload();
+    };
+    watch(authControllerProvider, [keyChanged](const AsyncValue<AuthSessionState> &) { keyChanged(); });
+    watch(selectedDeviceProvider, [keyChanged](const QString &) { keyChanged(); });
+}
+
+void HistoryModel::reload()
+{
+    if (m_store && m_store->state() == HistoryStore::State::Off) {
+        m_inputs.storeOff = true;
+        m_inputs.offReason = m_store->offReason();
+    }
+    m_inputs.days.reset();
+    m_inputs.range.reset();
+    rebuild();
+    load();
+}
+
+QCoro::Task<void> HistoryModel::load()
+{
+    const quint64 run = ++m_loads;
+    if (!m_key || !m_store || m_inputs.storeOff) {
+        m_inputs.loading = false;
+        rebuild();
+        co_return;
+    }
+    m_inputs.loading = true;
+    rebuild();
+    const HistoryKey key = *m_key;
+    const history::Period period = history::periodOf(m_inputs.span, m_inputs.anchor);
+    const QList<qint64> bounds = history::dayBounds(period);
+    const bool day = m_inputs.span == history::Span::Day;
+    QPointer<HistoryModel> self(this);
+    QFuture<std::optional<QList<HistoryTotals>>> totals = m_store->totals(key, bounds);
+    std::optional<QFuture<std::optional<HistoryRange>>> range;
+    if (day)
+        range = m_store->range(key, bounds.first(), bounds.last());
+    const std::optional<QList<HistoryTotals>> days = co_await totals;
+    std::optional<HistoryRange> points;
+    if (range)
+        points = co_await *range;
+    if (!self || run != m_loads)
+        co_return;
+    m_inputs.loading = false;
+    m_inputs.days = days.value_or(QList<HistoryTotals>(period.days));
+    m_inputs.range = points;
+    if (m_store->state() == HistoryStore::State::Off) {
+        m_inputs.storeOff = true;
+        m_inputs.offReason = m_store->offReason();
+    }
+    rebuild();
+}
+
+void HistoryModel::rebuild()
+{
+    m_inputs.today = QDate::currentDate();
+    publish(history::buildView(m_inputs));
+}
+
+void HistoryModel::publish(history::HistoryPage next)
+{
+    m_bars.setRows(next.bars);
+    next.view.busy = next.view.busy || m_exporting;
+    updateIfChanged(m_view, next.view, this, &HistoryModel::viewChanged);
+}
+
+void HistoryModel::setSpan(int span)
+{
+    if (span < 0 || span > 2 || span == int(m_inputs.span))
+        return;
+    m_inputs.span = history::Span(span);
+    reload();
+}
+
+void HistoryModel::step(int direction)
+{
+    const QDate next = history::stepped(m_inputs.span, m_inputs.anchor, direction > 0 ? 1 : -1);
+    if (direction > 0 && history::periodOf(m_inputs.span, next).first > QDate::currentDate())
+        return;
+    m_inputs.anchor = std::min(next, QDate::currentDate());
+    reload();
+}
+
+void HistoryModel::showToday()
+{
+    if (m_inputs.anchor == QDate::currentDate())
+        return;
+    m_inputs.anchor = QDate::currentDate();
+    reload();
+}
+
+bool HistoryModel::showDate(const QString &text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid() || date > QDate::currentDate())
+        return false;
+    m_inputs.span = history::Span::Day;
+    m_inputs.anchor = date;
+    reload();
+    return true;
+}
+
+void HistoryModel::refresh()
+{
+    reload();
+}
+
+void HistoryModel::setPlotSize(qreal width, qreal height)
+{
+    const QSizeF size(width, height);
+    if (size == m_inputs.plotSize)
+        return;
+    m_inputs.plotSize = size;
+    rebuild();
+}
+
+void HistoryModel::toggle(const QString &key)
+{
+    if (!m_inputs.hidden.removeOne(key))
+        m_inputs.hidden.append(key);
+    rebuild();
+}
+
+void HistoryModel::exportCsv(const QUrl &file)
+{
+    if (!file.isLocalFile() || m_exporting || m_inputs.loading || !m_key || !m_store)
+        return;
+    const history::Period period = history::periodOf(m_inputs.span, m_inputs.anchor);
+    const QList<qint64> bounds = history::dayBounds(period);
+    m_exporting = true;
+    rebuild();
+    QPointer<HistoryModel> self(this);
+    const QString path = file.toLocalFile();
+    [](QPointer<HistoryModel> self, QFuture<std::optional<HistoryRange>> pending, history::Period period,
+       QString path) -> QCoro::Task<void> {
+        const std::optional<HistoryRange> range = co_await pending;
+        if (!self)
+            co_return;
+        self->m_exporting = false;
+        self->rebuild();
+        if (!range) {
+            self->toast(QStringLiteral("Could not read the local history."));
+            co_return;
+        }
+        QSaveFile out(path);
+        const QByteArray csv = history::periodCsv(*range, period).toUtf8();
+        if (out.open(QIODevice::WriteOnly) && out.write(csv) == csv.size() && out.commit())
+            self->toast(QStringLiteral("Saved the history of %1").arg(self->m_view.periodLabel));
+        else
+            self->toast(QStringLiteral("Could not save the file: ") + out.errorString());
+    }(self, m_store->range(*m_key, bounds.first(), bounds.last()), period, path);
+}
+
+void HistoryModel::back()
+{
+    navigateBack(QStringLiteral("/home"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/storage/history_db.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The samples of a summary's "traces": per series a "ts" list of date-times
+// and a "values" list of numbers, read pair by pair.
+namespace trace_samples {
+
+struct Sample
+{
+    QDateTime time;
+    double value = 0;
+
+    bool operator==(const Sample &) const = default;
+};
+
+// The series the console keeps, as the summary names them.
+const QStringList &keptSeries();
+
+// The readable samples of traces[series] in the order received: a pair
+// with an unreadable time or a value that is not a finite number is skipped.
+QList<Sample> read(const QJsonObject &traces, const QString &series);
+
+// Every kept series' readable samples, for the history file.
+HistorySeries forHistory(const QJsonObject &traces);
+
+} // namespace trace_samples
