@@ -300,31 +300,38 @@ Item {
                                     hovered: day.hovered
                                     focused: day.activeFocus
                                 }
+                                readonly property real plotHeight: day.height - 20 * screen.s
+                                readonly property real barWidth:
+                                    Math.max(2, Math.min(14 * screen.s, (day.width - 8 * screen.s) / 3))
                                 contentItem: Item {
-                                    id: barBox
-                                    readonly property real plotHeight: day.height - dayLabel.height - 6 * screen.s
-                                    readonly property real barWidth: Math.max(2, Math.min(14 * screen.s, (day.width - 8 * screen.s) / 3))
                                     Row {
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         y: 0
-                                        height: barBox.plotHeight
+                                        height: day.plotHeight
                                         spacing: 1
-                                        Repeater {
-                                            model: [["export_w", day.exported], ["pv_w", day.solar], ["power_w", day.consumed]]
-                                            Rectangle {
-                                                id: bar
-                                                required property var modelData
-                                                anchors.bottom: parent.bottom
-                                                width: barBox.barWidth
-                                                height: Math.max(bar.modelData[1] > 0 ? 1 : 0,
-                                                                 bar.modelData[1] * barBox.plotHeight)
-                                                radius: Math.min(3 * screen.s, width / 2)
-                                                color: AppColors.seriesTone(bar.modelData[0])
-                                            }
+                                        Rectangle {
+                                            anchors.bottom: parent.bottom
+                                            width: day.barWidth
+                                            height: Math.max(day.exported > 0 ? 1 : 0, day.exported * day.plotHeight)
+                                            radius: Math.min(3 * screen.s, width / 2)
+                                            color: AppColors.seriesTone("export_w")
+                                        }
+                                        Rectangle {
+                                            anchors.bottom: parent.bottom
+                                            width: day.barWidth
+                                            height: Math.max(day.solar > 0 ? 1 : 0, day.solar * day.plotHeight)
+                                            radius: Math.min(3 * screen.s, width / 2)
+                                            color: AppColors.seriesTone("pv_w")
+                                        }
+                                        Rectangle {
+                                            anchors.bottom: parent.bottom
+                                            width: day.barWidth
+                                            height: Math.max(day.consumed > 0 ? 1 : 0, day.consumed * day.plotHeight)
+                                            radius: Math.min(3 * screen.s, width / 2)
+                                            color: AppColors.seriesTone("power_w")
                                         }
                                     }
                                     PlainText {
-                                        id: dayLabel
                                         anchors.bottom: parent.bottom
                                         anchors.horizontalCenter: parent.horizontalCenter
                                         text: day.label
