@@ -17,4 +17,7 @@ if [ -x "$BIN/tools/dev-backend/kelvora-dev-backend" ]; then
   backend_pid=$!
   trap '[ -n "$backend_pid" ] && kill "$backend_pid" 2>/dev/null' EXIT
 fi
+# A first run shows weeks, not minutes: 14 simulated past days of the demo
+# account's hubs in the console's history file (nothing when it exists).
+"$BIN/tools/history-fill/kelvora-history-fill" --only-if-new --days 14 --email demo@kelvora.example
 "$BIN/src/kelvora-desktop"

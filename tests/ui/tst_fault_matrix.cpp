@@ -23,6 +23,7 @@
 #include "qml_harness.h"
 #include "silent_secret_service.h"
 #include "task_helpers.h"
+#include "test_support.h"
 #include "test_scope.h"
 
 #include <netinet/in.h>
@@ -34,14 +35,6 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-
-// A helper's failed check ends the test function too.
-#define CHECKED(call)                                                                                        \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 namespace {
 

@@ -37,7 +37,7 @@ PAGES = [
     ("/devices", "devicesScreen", []),
     ("/control", "controlScreen", ["autoSwitch"]),
     ("/rewards", "rewardsScreen", []),
-    ("/history", "historyScreen", []),
+    ("/history", "historyScreen", ["historyExport"]),
     ("/settings", "settingsScreen", ["pollingRow", "aiCardHeader>autonomyRow", "exportLogsRow", "termsLink", "privacyLink"]),
     ("/consent-privacy", "consentPrivacyScreen", []),
     ("/change-consent", "changeConsentScreen", []),
@@ -241,6 +241,7 @@ def main():
     p.add_argument("--app-key", required=True)
     p.add_argument("--route-table", required=True)
     p.add_argument("--shots", help="also save every page at each size into this folder")
+    p.add_argument("--history-fill", help="fill the console's history with simulated days with this tool first")
     p.add_argument("--sizes", default="900x640,1280x800,1920x1080")
     a = p.parse_args()
     shots = {"dir": os.path.abspath(a.shots), "sizes": a.sizes.split(",")} if a.shots else None
@@ -270,6 +271,11 @@ def main():
     # of the running program; the suite's own teardown checks those.
     if "ASAN_OPTIONS" in env:
         env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    if a.history_fill:
+        # Past days as the demo's first run has them, so the history page
+        # shows weeks and the home chart reads its day from the file.
+        subprocess.run([a.history_fill, "--days", "14", "--email", "demo@kelvora.example"], env=env,
+                       check=True, timeout=STEP_TIMEOUT_S, stdout=subprocess.DEVNULL)
     backend = Child([a.backend, "--port", str(a.port), "--app-key", a.app_key], env, "the local backend")
     console = None
     try:

@@ -216,12 +216,13 @@ QJsonObject HubSimulator::profileJson() const
 QJsonObject HubSimulator::tracesJson(int points) const
 {
     const int count = qBound(0, points, int(m_history.size()));
-    QJsonArray ts, exportW, pvW, powerW, soc;
+    QJsonArray ts, exportW, importW, pvW, powerW, soc;
     for (auto it = m_history.end() - count; it != m_history.end(); ++it) {
         ts.append(iso(it->ts));
         const int pv = qRound(it->pvW);
         const int load = qRound(it->loadW);
         exportW.append(qMax(0, pv - load));
+        importW.append(qMax(0, load - pv));
         pvW.append(pv);
         powerW.append(load);
         soc.append(round1(it->socPct));
@@ -230,6 +231,7 @@ QJsonObject HubSimulator::tracesJson(int points) const
         return QJsonObject{{"ts", ts}, {"values", values}};
     };
     return {{"export_w", series(exportW)},
+            {"import_w", series(importW)},
             {"pv_w", series(pvW)},
             {"power_w", series(powerW)},
             {"battery_soc", series(soc)}};

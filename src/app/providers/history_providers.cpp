@@ -11,27 +11,33 @@
 const Provider<std::shared_ptr<HistoryStore>> historyStoreProvider = computedProvider(
     [](Ref &ref) -> std::shared_ptr<HistoryStore> {
         const QString path = HistoryStore::defaultFilePath();
-        if (path.isEmpty())
-            return nullptr;
-        auto store = std::make_shared<HistoryStore>(path);
-        const std::shared_ptr<ToastCenter> toasts = ref.read(toastCenterProvider);
-        QObject::connect(store.get(), &HistoryStore::stateChanged, store.get(), [store = store.get(), toasts] {
-            if (store->state() == HistoryStore::State::On && !store->keptAs().isEmpty() && toasts)
-                toasts->show(historyStartedAfreshText(store->keptAs()));
-        });
-        return store;
+        return path.isEmpty() ? nullptr : openHistoryStore(path, ref.read(toastCenterProvider));
     },
     KeepAlive);
+
+std::shared_ptr<HistoryStore> openHistoryStore(const QString &path, std::shared_ptr<ToastCenter> toasts)
+{
+    auto store = std::make_shared<HistoryStore>(path);
+    // Opening happens once per store, so this is said at most once per run.
+    QObject::connect(store.get(), &HistoryStore::stateChanged, store.get(), [store = store.get(), toasts] {
+        if (store->state() == HistoryStore::State::On && !store->keptAs().isEmpty() && toasts)
+            toasts->show(historyStartedAfreshText(store->keptAs()));
+    });
+    return store;
+}
 
 std::optional<HistoryKey> historyKeyOf(const AuthSessionState &session, const QString &hub)
 {
     const QString trimmedHub = hub.trimmed();
     if (!session.isAuthenticated() || trimmedHub.isEmpty())
         return std::nullopt;
-    const QByteArray email = session.user->email.trimmed().toLower().toUtf8();
-    const QString account =
-        QString::fromLatin1(QCryptographicHash::hash(email, QCryptographicHash::Sha256).toHex().left(32));
-    return HistoryKey{account, trimmedHub};
+    return HistoryKey{historyAccountOf(session.user->email), trimmedHub};
+}
+
+QString historyAccountOf(const QString &email)
+{
+    const QByteArray normalised = email.trimmed().toLower().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(normalised, QCryptographicHash::Sha256).toHex().left(32));
 }
 
 QString historyStartedAfreshText(const QString &keptAs)

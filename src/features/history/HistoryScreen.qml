@@ -142,50 +142,6 @@ Item {
                 text: history.view.stateText
             }
 
-            Grid {
-                id: figures
-                objectName: "historyFigures"
-                width: page.width
-                visible: history.view.hasData
-                columns: screen.wide ? 7 : page.width > 700 * screen.s ? 4 : 2
-                spacing: 10 * screen.s
-                readonly property real cell: (figures.width - (figures.columns - 1) * figures.spacing) / figures.columns
-                Repeater {
-                    model: [
-                        { name: "exported", title: history.view.exportedLabel, value: history.view.exportedText, tip: "" },
-                        { name: "solar", title: history.view.solarLabel, value: history.view.solarText, tip: "" },
-                        { name: "consumed", title: history.view.consumedLabel, value: history.view.consumedText, tip: "" },
-                        { name: "selfConsumed", title: history.view.selfConsumedLabel,
-                          value: history.view.selfConsumedText, tip: "" },
-                        { name: "imported", title: history.view.importedLabel, value: history.view.importedText, tip: "" },
-                        { name: "selfConsumption", title: history.view.selfConsumptionLabel,
-                          value: history.view.selfConsumptionText, tip: history.view.selfConsumptionTip },
-                        { name: "selfSufficiency", title: history.view.selfSufficiencyLabel,
-                          value: history.view.selfSufficiencyText, tip: history.view.selfSufficiencyTip }
-                    ]
-                    MetricCard {
-                        id: figure
-                        required property var modelData
-                        width: figures.cell
-                        s: screen.s
-                        compact: true
-                        title: figure.modelData.title
-                        value: figure.modelData.value
-                        valueObjectName: "figure_" + figure.modelData.name
-                        HoverHandler { id: figureHover }
-                        ToolTip.visible: figureHover.hovered && figure.modelData.tip.length > 0
-                        ToolTip.text: figure.modelData.tip
-                    }
-                }
-            }
-            PlainText {
-                objectName: "recordedText"
-                visible: history.view.hasData
-                text: history.view.recordedText
-                color: AppColors.textDim
-                font.pixelSize: 13 * screen.s
-            }
-
             GlassCard {
                 id: chartCard
                 objectName: "historyChart"
@@ -351,6 +307,69 @@ Item {
                     }
                 }
             }
+            Grid {
+                id: figures
+                objectName: "historyFigures"
+                width: page.width
+                visible: history.view.hasData
+                columns: screen.wide ? 7 : page.width > 700 * screen.s ? 4 : 2
+                spacing: 10 * screen.s
+                readonly property real cell: (figures.width - (figures.columns - 1) * figures.spacing) / figures.columns
+                Repeater {
+                    model: [
+                        { name: "exported", title: history.view.exportedLabel, value: history.view.exportedText, tip: "" },
+                        { name: "solar", title: history.view.solarLabel, value: history.view.solarText, tip: "" },
+                        { name: "consumed", title: history.view.consumedLabel, value: history.view.consumedText, tip: "" },
+                        { name: "selfConsumed", title: history.view.selfConsumedLabel,
+                          value: history.view.selfConsumedText, tip: "" },
+                        { name: "imported", title: history.view.importedLabel, value: history.view.importedText, tip: "" },
+                        { name: "selfConsumption", title: history.view.selfConsumptionLabel,
+                          value: history.view.selfConsumptionText, tip: history.view.selfConsumptionTip },
+                        { name: "selfSufficiency", title: history.view.selfSufficiencyLabel,
+                          value: history.view.selfSufficiencyText, tip: history.view.selfSufficiencyTip }
+                    ]
+                    GlassCard {
+                        id: figure
+                        required property var modelData
+                        width: figures.cell
+                        radius: 14 * screen.s
+                        padding: 12 * screen.s
+                        implicitHeight: figureRows.implicitHeight + 2 * figure.padding
+                        HoverHandler { id: figureHover }
+                        ToolTip.visible: figureHover.hovered && figure.modelData.tip.length > 0
+                        ToolTip.text: figure.modelData.tip
+                        Column {
+                            id: figureRows
+                            width: parent.width
+                            spacing: 4 * screen.s
+                            PlainText {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: figure.modelData.title
+                                color: AppColors.textSoft
+                                font.pixelSize: 12 * screen.s
+                            }
+                            PlainText {
+                                objectName: "figure_" + figure.modelData.name
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: figure.modelData.value
+                                color: AppColors.cyan
+                                font.pixelSize: 19 * screen.s
+                                font.weight: Font.Bold
+                            }
+                        }
+                    }
+                }
+            }
+            PlainText {
+                objectName: "recordedText"
+                visible: history.view.hasData
+                text: history.view.recordedText
+                color: AppColors.textDim
+                font.pixelSize: 13 * screen.s
+            }
+
         }
     }
 

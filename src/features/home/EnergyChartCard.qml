@@ -79,6 +79,7 @@ GlassCard {
             Component.onCompleted: chart.setPlotSize(plotArea.width, plotArea.height)
 
             SeriesPlot {
+                objectName: "chartLines"
                 anchors.fill: parent
                 s: card.s
                 series: chart.series
