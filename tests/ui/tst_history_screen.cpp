@@ -247,6 +247,36 @@ private slots:
         }
     }
 
+    // Settings' "Delete local history" asks first, then empties the signed-in
+    // account's history and nobody else's.
+    void deleteForTheAccount()
+    {
+        const HistoryKey other{historyAccountOf(QStringLiteral("someone@else.example")), kHub};
+        CHECKED(fill(simulated(todayAt(9, 0), todayAt(10, 0))));
+        {
+            HistoryDb db(file());
+            QVERIFY(db.open(QDateTime::currentMSecsSinceEpoch()).state == HistoryDb::Opened::Ready);
+            QVERIFY(db.record(other, simulated(todayAt(9, 0), todayAt(10, 0)), QDateTime::currentMSecsSinceEpoch()));
+        }
+        QVERIFY(openAt("/settings", "settingsScreen"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("deleteHistoryRow"), 10000);
+        QTest::qWait(400); // past the page transition
+        m_ui->click(item("deleteHistoryRow"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("confirmAccept"), 5000);
+        QCOMPARE(text("confirmMessage"), QString("The energy history this computer recorded for this account is "
+                                                 "deleted. The hub and the service keep their own data."));
+        shoot("settings_delete_history", QSize(1280, 800));
+        m_ui->click(item("confirmAccept"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_toasts->count(), 1, 10000);
+        QCOMPARE(m_toasts->first().value(0).toString(), QString("Local energy history deleted"));
+        m_ui.reset();
+
+        HistoryDb db(file());
+        QVERIFY(db.open(QDateTime::currentMSecsSinceEpoch()).state == HistoryDb::Opened::Ready);
+        QVERIFY(!db.span(key()));
+        QVERIFY(db.span(other));
+    }
+
     // A damaged file is set aside and the user told once; history goes on
     // in a new file.
     void damagedFile()

@@ -68,15 +68,17 @@ Item {
                 onActivated: (index) => history.setSpan(index)
             }
 
-            // ←  period  →   Today   [date]
-            Item {
+            // ←  period  →   Today   [date]; the date field wraps under
+            // them where the page is narrow.
+            Flow {
                 id: navigation
                 width: page.width
-                implicitHeight: Math.max(periodRow.height, dateField.height)
+                spacing: 10 * screen.s
                 Row {
                     id: periodRow
-                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 6 * screen.s
+                    width: navigation.width - dateField.width - navigation.spacing >= periodRow.implicitWidth
+                           ? navigation.width - dateField.width - navigation.spacing : periodRow.implicitWidth
                     BackButton {
                         objectName: "previousPeriod"
                         anchors.verticalCenter: parent.verticalCenter
@@ -89,7 +91,7 @@ Item {
                     PlainText {
                         objectName: "periodLabel"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, navigation.width - dateField.width - todayLink.width - 140 * screen.s)
+                        width: Math.min(implicitWidth, navigation.width - todayLink.width - 120 * screen.s)
                         elide: Text.ElideRight
                         text: history.view.periodLabel
                         color: AppColors.white
@@ -119,9 +121,7 @@ Item {
                 }
                 GlassTextField {
                     id: dateField
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 170 * screen.s
+                    width: 150 * screen.s
                     s: screen.s
                     inputName: "dateField"
                     hint: history.view.dateHint

@@ -136,6 +136,16 @@ Item {
                     }
                     DividerLine { width: mainRows.width }
                     SettingRow {
+                        objectName: "deleteHistoryRow"
+                        width: mainRows.width
+                        tappable: !settings.view.deletingHistory
+                        chevron: true
+                        iconName: "history"
+                        label: settings.view.deleteHistoryLabel
+                        onClicked: deleteHistory.open()
+                    }
+                    DividerLine { width: mainRows.width }
+                    SettingRow {
                         width: mainRows.width
                         iconName: "hourglass"
                         label: settings.view.latencyLabel
@@ -274,6 +284,17 @@ Item {
         objectName: "settingsDialog"
         dimming: screen.veil
         okLabel: settings.view.okLabel
+    }
+
+    ConfirmDialog {
+        id: deleteHistory
+        objectName: "deleteHistoryDialog"
+        dimming: screen.veil
+        title: settings.view.deleteHistoryTitle
+        message: settings.view.deleteHistoryMessage
+        confirmLabel: settings.view.deleteLabel
+        cancelLabel: settings.view.cancelLabel
+        onConfirmed: settings.requestDeleteLocalHistory()
     }
 
     OptionSheet {

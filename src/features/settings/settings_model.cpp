@@ -1,15 +1,18 @@
 #include "features/settings/settings_model.h"
 
+
 #include "app/app_env.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
+#include "app/providers/history_providers.h"
 #include "app/settings_state.h"
 #include "app/toast_center.h"
 #include "features/common/view_update.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 #include <exception>
@@ -151,6 +154,33 @@ void SettingsModel::rawPayloadToggled()
 void SettingsModel::simulateLatencyToggled()
 {
     tell(settings::simulateLatencyDialog());
+}
+
+void SettingsModel::requestDeleteLocalHistory()
+{
+    deleteLocalHistory();
+}
+
+QCoro::Task<> SettingsModel::deleteLocalHistory()
+{
+    const std::shared_ptr<HistoryStore> store = read(historyStoreProvider);
+    const AsyncValue<AuthSessionState> session = read(authControllerProvider);
+    const AuthSessionState *state = session.valuePtr();
+    if (m_inputs.deletingHistory || !store || !state || !state->user)
+        co_return;
+    QPointer<SettingsModel> self(this);
+    const QPointer<Scope> cells = scope();
+    m_inputs.deletingHistory = true;
+    rebuild();
+    const bool erased = co_await store->erase(historyAccountOf(state->user->email));
+    if (cells)
+        cells->read(toastCenterProvider)
+            ->show(erased ? QStringLiteral("Local energy history deleted")
+                          : QStringLiteral("Could not delete the local energy history"));
+    if (!self)
+        co_return;
+    m_inputs.deletingHistory = false;
+    rebuild();
 }
 
 void SettingsModel::requestSignOut()

@@ -55,6 +55,12 @@ public:
     QCoro::Task<> signOut();
     Q_INVOKABLE void requestSignOut();
 
+    // Empties this computer's energy history of the signed-in account (the
+    // page asked first); a toast tells the outcome. A press while it runs
+    // is ignored.
+    QCoro::Task<> deleteLocalHistory();
+    Q_INVOKABLE void requestDeleteLocalHistory();
+
 signals:
     // Only when something shown changed.
     void viewChanged();

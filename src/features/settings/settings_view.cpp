@@ -43,6 +43,7 @@ SettingsPage buildView(const SettingsInputs &inputs)
 
     view.signOutLabel = signOutLabel(inputs.userEmail);
     view.signingOut = inputs.signingOut;
+    view.deletingHistory = inputs.deletingHistory;
 
     view.pollingIndex = static_cast<int>(pollingChoices().indexOf(state.pollingSeconds));
     view.autonomyIndex = static_cast<int>(state.autonomyLevel);

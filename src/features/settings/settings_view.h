@@ -62,6 +62,12 @@ struct SettingsView
     Q_PROPERTY(QString offlineLabel MEMBER offlineLabel)
     Q_PROPERTY(bool offlineMode MEMBER offlineMode)
     Q_PROPERTY(QString exportLabel MEMBER exportLabel)
+    Q_PROPERTY(QString deleteHistoryLabel MEMBER deleteHistoryLabel)
+    Q_PROPERTY(QString deleteHistoryTitle MEMBER deleteHistoryTitle)
+    Q_PROPERTY(QString deleteHistoryMessage MEMBER deleteHistoryMessage)
+    Q_PROPERTY(QString deleteLabel MEMBER deleteLabel)
+    Q_PROPERTY(QString cancelLabel MEMBER cancelLabel)
+    Q_PROPERTY(bool deletingHistory MEMBER deletingHistory)
     Q_PROPERTY(QString latencyLabel MEMBER latencyLabel)
     Q_PROPERTY(QString latencyValue MEMBER latencyValue)
     Q_PROPERTY(QString latencyClassText MEMBER latencyClassText)
@@ -108,6 +114,14 @@ public:
     QString offlineLabel = QStringLiteral("Offline Mode:");
     bool offlineMode = false;
     QString exportLabel = QStringLiteral("Export Logs");
+    QString deleteHistoryLabel = QStringLiteral("Delete local history");
+    QString deleteHistoryTitle = QStringLiteral("Delete local history?");
+    QString deleteHistoryMessage =
+        QStringLiteral("The energy history this computer recorded for this account is deleted. The hub and the "
+                       "service keep their own data.");
+    QString deleteLabel = QStringLiteral("Delete");
+    QString cancelLabel = QStringLiteral("Cancel");
+    bool deletingHistory = false;
     QString latencyLabel = QStringLiteral("API Latency:");
     QString latencyValue;
     QString latencyClassText;
@@ -165,6 +179,7 @@ struct SettingsInputs
     std::optional<int> latencyMs;
     bool aiExpanded = false;
     bool networkExpanded = false;
+    bool deletingHistory = false;
     bool signingOut = false;
 };
 
