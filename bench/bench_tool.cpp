@@ -4,6 +4,9 @@
 //        summary to OUT (the input of "decode")
 //   decode FILE N                         decodes FILE and builds the home
 //        view N times; prints the mean microseconds of one round
+//   history DB SUMMARY [DAYS]             fills DB (when new) with DAYS (365)
+//        of one hub (35 days at 10 s, the rest folded), then times the
+//        history's work; prints one JSON object
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,14 +15,23 @@
 #include <QUrl>
 
 #include <QCoroTask>
+#include <QFileInfo>
 
 #include "core/network/api_client.h"
+#include "core/storage/history_db.h"
+#include "core/storage/history_store.h"
+#include "features/history/history_view.h"
+#include "models/trace_samples.h"
 #include "core/storage/credential_store.h"
 #include "features/common/load_state.h"
 #include "features/home/home_view.h"
 #include "models/device_summary.h"
 #include "repositories/auth_repository.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -66,6 +78,132 @@ int decode(const QStringList &args)
     return 0;
 }
 
+// A day of one hub at `stepSecs`: solar over the middle of the day, a
+// steady load, export and import as their difference.
+HistorySeries syntheticDay(const QDate &date, int stepSecs)
+{
+    HistorySeries out;
+    const QDateTime start(date, QTime(0, 0), Qt::LocalTime);
+    const qint64 from = start.toMSecsSinceEpoch();
+    const qint64 to = start.addDays(1).toMSecsSinceEpoch();
+    for (qint64 t = from; t < to; t += stepSecs * 1000LL) {
+        const double dayFraction = double(t - from) / double(to - from);
+        const double pv = std::max(0.0, 5000 * std::sin((dayFraction - 0.25) * 2 * M_PI));
+        const double load = 450 + 150 * std::sin(double(t / 1000 % 997));
+        out["pv_w"].append({t, std::round(pv)});
+        out["power_w"].append({t, std::round(load)});
+        out["export_w"].append({t, std::round(std::max(0.0, pv - load))});
+        out["import_w"].append({t, std::round(std::max(0.0, load - pv))});
+        out["battery_soc"].append({t, 50 + 40 * std::sin(dayFraction * M_PI)});
+    }
+    return out;
+}
+
+// The store answers from its own thread; the bench may simply block for it.
+template<class T>
+T resultOf(QFuture<T> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+int timeHistory(const QStringList &args)
+{
+    const QString path = args.at(0);
+    const HistoryKey key{QStringLiteral("bench"), QStringLiteral("KV-HUB-0001")};
+    const QDate today = QDate::currentDate();
+    QElapsedTimer timer;
+    double fillSecs = 0;
+    if (!QFileInfo::exists(path)) {
+        timer.start();
+        HistoryDb db(path);
+        if (!db.open(QDateTime::currentMSecsSinceEpoch()).keptAs.isEmpty() || !db.isOpen())
+            return 1;
+        const int days = args.size() > 2 ? args.at(2).toInt() : 365;
+        for (int d = days; d >= 1; --d) {
+            const QDate date = today.addDays(-d);
+            // As the console would have written it: old days fold as they age.
+            if (!db.record(key, syntheticDay(date, d <= 35 ? 10 : 60),
+                           QDateTime(date.addDays(1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch()))
+                return 1;
+        }
+        db.prune(QDateTime::currentMSecsSinceEpoch());
+        fillSecs = msSince(timer) / 1000;
+    }
+    {
+        // Deleted pages are free pages of the file; the figure is the data's.
+        QSqlDatabase vacuum = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vacuum"));
+        vacuum.setDatabaseName(path);
+        if (vacuum.open())
+            QSqlQuery(vacuum).exec(QStringLiteral("VACUUM"));
+        vacuum.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vacuum"));
+    const qint64 bytes = QFileInfo(path).size();
+
+    QFile in(args.at(1));
+    if (!in.open(QIODevice::ReadOnly))
+        return 1;
+    const DeviceSummary summary = DeviceSummary::fromJson(QJsonDocument::fromJson(in.readAll()).object());
+
+    HistoryStore store(path);
+    store.opened().waitForFinished();
+    // What a poll costs the window's thread: reading the samples and handing them over.
+    constexpr int kRounds = 50;
+    timer.start();
+    for (int i = 0; i < kRounds; ++i)
+        store.record(key, trace_samples::forHistory(summary.traces));
+    const double storeGuiMs = msSince(timer) / kRounds;
+    // The same write on the store's own thread, waited for.
+    timer.start();
+    for (int i = 0; i < kRounds; ++i) {
+        store.record(key, trace_samples::forHistory(summary.traces));
+        resultOf(store.span(key));
+    }
+    const double storeMs = msSince(timer) / kRounds;
+
+    const auto timed = [&](auto &&work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return msSince(t);
+    };
+    const QDate yesterday = today.addDays(-1);
+    const double dayMs = timed([&] {
+        history::HistoryInputs inputs;
+        inputs.anchor = yesterday;
+        inputs.today = today;
+        inputs.signedInWithHub = true;
+        const QList<qint64> bounds = history::dayBounds(history::periodOf(history::Span::Day, yesterday));
+        inputs.days = resultOf(store.totals(key, bounds));
+        inputs.range = resultOf(store.range(key, bounds.first(), bounds.last()));
+        inputs.plotSize = QSizeF(900, 220);
+        history::buildView(inputs);
+    });
+    const double monthMs = timed([&] {
+        const QList<qint64> bounds = history::dayBounds(history::periodOf(history::Span::Month, today.addMonths(-1)));
+        resultOf(store.totals(key, bounds));
+    });
+    const double yearMs = timed([&] {
+        QList<qint64> bounds;
+        for (int m = 12; m >= 0; --m) {
+            const QDate first = today.addMonths(-m);
+            bounds.append(QDateTime(QDate(first.year(), first.month(), 1), QTime(0, 0), Qt::LocalTime)
+                              .toMSecsSinceEpoch());
+        }
+        resultOf(store.totals(key, bounds));
+    });
+    std::printf("{\"file_mb\": %.1f, \"fill_s\": %.1f, \"store_gui_ms\": %.3f, \"store_ms\": %.2f, "
+                "\"open_day_ms\": %.1f, \"month_bars_ms\": %.1f, \"year_totals_ms\": %.1f}\n",
+                double(bytes) / 1e6, fillSecs, storeGuiMs, storeMs, dayMs, monthMs, yearMs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,10 +217,13 @@ int main(int argc, char *argv[])
             return signIn(args);
         if (command == QLatin1String("decode") && args.size() == 2)
             return decode(args);
+        if (command == QLatin1String("history") && (args.size() == 2 || args.size() == 3))
+            return timeHistory(args);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "kelvora-bench-tool: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: kelvora-bench-tool sign-in BASE KEY EMAIL PASSWORD OUT | decode FILE N\n");
+    std::fprintf(stderr, "usage: kelvora-bench-tool sign-in BASE KEY EMAIL PASSWORD OUT | decode FILE N | "
+                         "history DB SUMMARY [DAYS]\n");
     return 2;
 }

@@ -268,6 +268,16 @@ class Bench:
         self.results["decode_and_build_home"] = {"microseconds": float(out.stdout.split()[0]), "rounds": rounds,
                                                  "trace_points": points, "goal_us": 1000}
 
+    def measure_history(self):
+        # A year of one hub (a quick run: 40 days), kept beside the build so
+        # later runs skip the fill.
+        days = 40 if self.args.quick else 365
+        db = self.build / "bench" / f"history-{days}d.sqlite"
+        db.parent.mkdir(exist_ok=True)
+        out = subprocess.run([str(self.tool), "history", str(db), str(self.summary_file), str(days)],
+                             env=self.env("offscreen", probe=False), check=True, capture_output=True, text=True)
+        self.results["history"] = dict(json.loads(out.stdout), days=days)
+
     # -- report ----------------------------------------------------------
     def table(self):
         r = self.results
@@ -295,6 +305,12 @@ class Bench:
                      "noise"))
         rows.append(("  render time p50 / p99 / max", f"{s['render_p50_ms']:.1f} / {s['render_p99_ms']:.1f} / "
                      f"{s['render_max_ms']:.1f} ms", "", f"{s['frames_over_16_7_ms']} over 16.7 ms", "none over"))
+        h = r["history"]
+        rows.append((f"history, {h['days']} days: file", f"{h['file_mb']:.1f} MB", "", "", "< 100 MB a year"))
+        rows.append(("  one summary stored: window's thread / on its own", f"{h['store_gui_ms']:.2f} / "
+                     f"{h['store_ms']:.2f} ms", "", "", "< 2 ms (window)"))
+        rows.append(("  open a day / a month's bars / a year's months", f"{h['open_day_ms']:.1f} / "
+                     f"{h['month_bars_ms']:.1f} / {h['year_totals_ms']:.1f} ms", "", "", "< 30 / 50 / 100 ms"))
         q = r["requests_per_period"]
         rows.append(("requests per feed period", f"summary {q['summary']:.2f}, oracle {q['oracle']:.2f}",
                      "", f"{q['other']} other", "1 each"))
@@ -337,6 +353,7 @@ class Bench:
             self.measure_live_home()
             self.measure_console()
             self.measure_decode()
+            self.measure_history()
         finally:
             if getattr(self, "backend", None):
                 self.backend.stop()

@@ -10,14 +10,14 @@ class TestAppFrame : public QObject
 {
     Q_OBJECT
 private slots:
-    void routeTableHasEighteenEntriesInOrder()
+    void routeTableInOrder()
     {
-        // Five routes, the shell's five children, twelve more.
+        // Five routes, the shell's six children, twelve more.
         QStringList paths;
         for (const RouteEntry &e : routeTable())
             paths << e.path;
         QCOMPARE(paths, (QStringList{"/splash", "/signin", "/register", "/forgot-password", "/reset-password",
-                                     "/home", "/devices", "/control", "/rewards", "/settings", "/device-picker",
+                                     "/home", "/devices", "/control", "/rewards", "/history", "/settings", "/device-picker",
                                      "/consent-privacy", "/change-consent", "/ai-recommendations", "/rec/sell",
                                      "/rec/store", "/rec/shift", "/connector-setup", "/inverter-setup",
                                      "/onboarding", "/sell-kvt", "/transak-setup"}));
@@ -133,11 +133,12 @@ private slots:
         QTest::newRow("home") << "/home" << 0;
         QTest::newRow("devices") << "/devices" << 1;
         QTest::newRow("control") << "/control" << 2;
-        QTest::newRow("rewards") << "/rewards" << 3;
-        QTest::newRow("settings") << "/settings" << 4;
+        QTest::newRow("history") << "/history" << 3;
+        QTest::newRow("rewards") << "/rewards" << 4;
+        QTest::newRow("settings") << "/settings" << 5;
         QTest::newRow("with query") << "/control?x=1" << 2;
-        QTest::newRow("plain prefix") << "/settingsx" << 4;
-        QTest::newRow("outside the five") << "/splash" << 0;
+        QTest::newRow("plain prefix") << "/settingsx" << 5;
+        QTest::newRow("outside the six") << "/splash" << 0;
         QTest::newRow("empty") << "" << 0;
     }
     void indexForLocation()

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Kelvora
 
-// Frame of the five console sections: the side rail on the left and the
+// Frame of the six console sections: the side rail on the left and the
 // current section's page in a blurred glass panel beside it.
 FocusScope {
     id: shell
