@@ -39,6 +39,14 @@ struct Bucket
 
 } // namespace
 
+QSqlQuery HistoryDb::query() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // Rows are read once, in order: no copy of the whole answer is kept.
+    q.setForwardOnly(true);
+    return q;
+}
+
 qint64 HistoryDb::rawKeepEdge(qint64 nowMs)
 {
     return bucketOf(nowMs - kRawKeepMs);
@@ -69,7 +77,7 @@ void HistoryDb::close()
 
 bool HistoryDb::exec(const QString &sql)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     if (q.exec(sql))
         return true;
     m_lastError = q.lastError().text();
@@ -78,7 +86,10 @@ bool HistoryDb::exec(const QString &sql)
 
 bool HistoryDb::create()
 {
-    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("BEGIN IMMEDIATE"))
+    // In WAL mode NORMAL keeps the file whole on a crash or power loss; only
+    // the last few summaries may be lost, which the next polls bring again.
+    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+        && exec(QStringLiteral("BEGIN IMMEDIATE"))
         && exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId))
         && exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion))
         && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS streams(id INTEGER PRIMARY KEY, account TEXT NOT NULL, "
@@ -141,7 +152,7 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
 
     enum class Found { Empty, Ours, Bad, Newer };
     const auto inspect = [this]() {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        QSqlQuery q = query();
         if (!q.exec(QStringLiteral("PRAGMA application_id")) || !q.next())
             return Found::Bad; // not a database at all
         const qint64 appId = q.value(0).toLongLong();
@@ -194,8 +205,7 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
 
 std::optional<qint64> HistoryDb::streamId(const HistoryKey &key, const QString &series, bool create)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
+    QSqlQuery q = query();
     q.prepare(QStringLiteral("SELECT id FROM streams WHERE account=? AND hub=? AND series=?"));
     q.addBindValue(key.account);
     q.addBindValue(key.hub);
@@ -218,7 +228,7 @@ std::optional<qint64> HistoryDb::streamId(const HistoryKey &key, const QString &
 QHash<QString, qint64> HistoryDb::streams(const HistoryKey &key)
 {
     QHash<QString, qint64> out;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     q.prepare(QStringLiteral("SELECT series, id FROM streams WHERE account=? AND hub=?"));
     q.addBindValue(key.account);
     q.addBindValue(key.hub);
@@ -242,7 +252,7 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
         m_lastError = error;
         return false;
     };
-    QSqlQuery insert(QSqlDatabase::database(m_connection, false));
+    QSqlQuery insert = query();
     insert.prepare(QStringLiteral("INSERT OR IGNORE INTO samples(stream, ts, value) VALUES(?, ?, ?)"));
     for (auto it = samples.cbegin(); it != samples.cend(); ++it) {
         if (it.value().isEmpty())
@@ -281,7 +291,7 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
 // of `toMs` are computed again from the samples.
 bool HistoryDb::rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     const auto scalar = [&q, stream](const QString &sql, qint64 at) -> std::optional<qint64> {
         q.prepare(sql);
         q.addBindValue(stream);
@@ -351,7 +361,7 @@ bool HistoryDb::rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs)
 
 bool HistoryDb::prune(qint64 nowMs)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     q.prepare(QStringLiteral("DELETE FROM samples WHERE ts<?"));
     q.addBindValue(rawKeepEdge(nowMs));
     if (!q.exec()) {
@@ -375,7 +385,7 @@ std::optional<HistoryRange> HistoryDb::range(const HistoryKey &key, qint64 fromM
     HistoryRange out;
     if (toMs <= fromMs)
         return out;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     // Raw samples are whole from the keep's edge on; buckets before it.
     const qint64 rawFrom = std::clamp(rawKeepEdge(nowMs), fromMs, toMs);
     const QHash<QString, qint64> ids = streams(key);
@@ -418,7 +428,7 @@ std::optional<QList<HistoryTotals>> HistoryDb::totals(const HistoryKey &key, con
     if (!m_open)
         return std::nullopt;
     QList<HistoryTotals> out;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     q.prepare(QStringLiteral("SELECT s.series, SUM(b.wh), SUM(b.recorded_ms) FROM buckets b "
                              "JOIN streams s ON s.id=b.stream WHERE s.account=? AND s.hub=? "
                              "AND b.start>=? AND b.start<? GROUP BY s.series"));
@@ -443,21 +453,35 @@ std::optional<std::pair<qint64, qint64>> HistoryDb::span(const HistoryKey &key)
 {
     if (!m_open)
         return std::nullopt;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT MIN(b.start), MAX(b.start) FROM buckets b JOIN streams s ON s.id=b.stream "
-                             "WHERE s.account=? AND s.hub=?"));
-    q.addBindValue(key.account);
-    q.addBindValue(key.hub);
-    if (!q.exec() || !q.next() || q.value(0).isNull())
+    std::optional<std::pair<qint64, qint64>> out;
+    QSqlQuery q = query();
+    // Per series and per end, so each is one step down the (stream, start)
+    // index: MIN and MAX in one query would read every bucket.
+    const auto end = [&q](const QString &sql, qint64 stream) -> std::optional<qint64> {
+        q.prepare(sql);
+        q.addBindValue(stream);
+        if (q.exec() && q.next() && !q.value(0).isNull())
+            return q.value(0).toLongLong();
         return std::nullopt;
-    return std::make_pair(q.value(0).toLongLong(), q.value(1).toLongLong() + kBucketMs);
+    };
+    for (const qint64 stream : streams(key)) {
+        const std::optional<qint64> min = end(QStringLiteral("SELECT MIN(start) FROM buckets WHERE stream=?"), stream);
+        const std::optional<qint64> max = end(QStringLiteral("SELECT MAX(start) FROM buckets WHERE stream=?"), stream);
+        if (!min || !max)
+            continue;
+        const qint64 first = *min;
+        const qint64 last = *max + kBucketMs;
+        out = out ? std::make_pair(std::min(out->first, first), std::max(out->second, last))
+                  : std::make_pair(first, last);
+    }
+    return out;
 }
 
 bool HistoryDb::erase(const QString &account)
 {
     if (!m_open)
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q = query();
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     for (const char *sql : {"DELETE FROM samples WHERE stream IN (SELECT id FROM streams WHERE account=?)",

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 // One sample of a series: when (ms since the epoch) and the value.
 struct HistoryPoint
 {
@@ -112,6 +114,7 @@ public:
     bool erase(const QString &account);
 
 private:
+    QSqlQuery query() const;
     bool exec(const QString &sql);
     bool create();
     bool setAside(qint64 nowMs, QString *keptAs);

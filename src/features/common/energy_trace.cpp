@@ -322,7 +322,9 @@ QString samplesCsv(const QHash<QString, QList<TracePoint>> &samples, qint64 from
     }
     QString csv = QStringLiteral("time,") + keys.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
-        csv += row.key().toOffsetFromUtc(row.key().offsetFromUtc()).toString(Qt::ISODate);
+        // Local time with its offset, whatever zone the sample was read in.
+        const QDateTime local = row.key().toLocalTime();
+        csv += local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
         for (int column = 0; column < keys.size(); ++column) {
             csv += QLatin1Char(',');
             if (row.value().contains(column))

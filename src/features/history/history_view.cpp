@@ -83,7 +83,7 @@ QHash<QString, QList<energy_chart::TracePoint>> tracePoints(const HistorySeries 
         QList<energy_chart::TracePoint> &points = out[it.key()];
         points.reserve(it.value().size());
         for (const HistoryPoint &p : it.value())
-            points.append({QDateTime::fromMSecsSinceEpoch(p.ms), p.value});
+            points.append({QDateTime::fromMSecsSinceEpoch(p.ms, Qt::UTC), p.value});
     }
     return out;
 }

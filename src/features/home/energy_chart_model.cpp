@@ -52,7 +52,7 @@ QCoro::Task<void> EnergyChartModel::loadDay()
         QList<energy_chart::TracePoint> stored;
         stored.reserve(it.value().size());
         for (const HistoryPoint &point : it.value())
-            stored.append({QDateTime::fromMSecsSinceEpoch(point.ms), point.value});
+            stored.append({QDateTime::fromMSecsSinceEpoch(point.ms, Qt::UTC), point.value});
         energy_chart::mergeSamples(m_day[it.key()], stored);
     }
     rebuild();
