@@ -20,6 +20,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/history_db.h"
 #include "core/storage/history_store.h"
+#include "features/common/energy_trace.h"
 #include "features/history/history_view.h"
 #include "models/trace_samples.h"
 #include "core/storage/credential_store.h"
@@ -181,7 +182,7 @@ int timeHistory(const QStringList &args)
         inputs.signedInWithHub = true;
         const QList<qint64> bounds = history::dayBounds(history::periodOf(history::Span::Day, yesterday));
         inputs.days = resultOf(store.totals(key, bounds));
-        inputs.range = resultOf(store.range(key, bounds.first(), bounds.last()));
+        inputs.range = resultOf(store.range(key, bounds.first(), bounds.last(), energy_chart::seriesKeys()));
         inputs.plotSize = QSizeF(900, 220);
         history::buildView(inputs);
     });

@@ -378,7 +378,8 @@ bool HistoryDb::prune(qint64 nowMs)
     return true;
 }
 
-std::optional<HistoryRange> HistoryDb::range(const HistoryKey &key, qint64 fromMs, qint64 toMs, qint64 nowMs)
+std::optional<HistoryRange> HistoryDb::range(const HistoryKey &key, qint64 fromMs, qint64 toMs, qint64 nowMs,
+                                             const QStringList &only)
 {
     if (!m_open)
         return std::nullopt;
@@ -390,6 +391,8 @@ std::optional<HistoryRange> HistoryDb::range(const HistoryKey &key, qint64 fromM
     const qint64 rawFrom = std::clamp(rawKeepEdge(nowMs), fromMs, toMs);
     const QHash<QString, qint64> ids = streams(key);
     for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        if (!only.isEmpty() && !only.contains(it.key()))
+            continue;
         QList<HistoryPoint> points;
         if (fromMs < rawFrom) {
             q.prepare(QStringLiteral("SELECT start, recorded_ms, wh, last FROM buckets "

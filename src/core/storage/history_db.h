@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -104,8 +105,9 @@ public:
     // Raw samples older than their keep are deleted (their buckets stay);
     // buckets older than theirs too.
     bool prune(qint64 nowMs);
-    // Points of [fromMs, toMs).
-    std::optional<HistoryRange> range(const HistoryKey &key, qint64 fromMs, qint64 toMs, qint64 nowMs);
+    // Points of [fromMs, toMs), of the series named in `only` (every one when empty).
+    std::optional<HistoryRange> range(const HistoryKey &key, qint64 fromMs, qint64 toMs, qint64 nowMs,
+                                      const QStringList &only = {});
     // Totals of each period between consecutive bounds.
     std::optional<QList<HistoryTotals>> totals(const HistoryKey &key, const QList<qint64> &bounds);
     // The first and last recorded sample time of the hub, none when empty.

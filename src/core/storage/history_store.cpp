@@ -124,10 +124,12 @@ void HistoryStore::record(const HistoryKey &key, const HistorySeries &samples)
     });
 }
 
-QFuture<std::optional<HistoryRange>> HistoryStore::range(const HistoryKey &key, qint64 fromMs, qint64 toMs)
+QFuture<std::optional<HistoryRange>> HistoryStore::range(const HistoryKey &key, qint64 fromMs, qint64 toMs,
+                                                         const QStringList &only)
 {
     return run<std::optional<HistoryRange>>(
-        [key, fromMs, toMs](HistoryDb &db) { return db.range(key, fromMs, toMs, nowMs()); }, std::nullopt);
+        [key, fromMs, toMs, only](HistoryDb &db) { return db.range(key, fromMs, toMs, nowMs(), only); },
+        std::nullopt);
 }
 
 QFuture<std::optional<QList<HistoryTotals>>> HistoryStore::totals(const HistoryKey &key, const QList<qint64> &bounds)

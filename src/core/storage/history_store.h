@@ -40,7 +40,8 @@ public:
     QFuture<void> opened() const { return m_opened; }
 
     void record(const HistoryKey &key, const HistorySeries &samples);
-    QFuture<std::optional<HistoryRange>> range(const HistoryKey &key, qint64 fromMs, qint64 toMs);
+    QFuture<std::optional<HistoryRange>> range(const HistoryKey &key, qint64 fromMs, qint64 toMs,
+                                               const QStringList &only = {});
     QFuture<std::optional<QList<HistoryTotals>>> totals(const HistoryKey &key, const QList<qint64> &bounds);
     QFuture<std::optional<std::pair<qint64, qint64>>> span(const HistoryKey &key);
     QFuture<bool> erase(const QString &account);

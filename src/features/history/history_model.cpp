@@ -1,5 +1,7 @@
 #include "features/history/history_model.h"
 
+#include "features/common/energy_trace.h"
+
 #include "app/auth_state.h"
 #include "app/device_state.h"
 #include "app/providers/history_providers.h"
@@ -72,7 +74,7 @@ QCoro::Task<void> HistoryModel::load()
     QFuture<std::optional<QList<HistoryTotals>>> totals = m_store->totals(key, bounds);
     std::optional<QFuture<std::optional<HistoryRange>>> range;
     if (day)
-        range = m_store->range(key, bounds.first(), bounds.last());
+        range = m_store->range(key, bounds.first(), bounds.last(), energy_chart::seriesKeys());
     const std::optional<QList<HistoryTotals>> days = co_await totals;
     std::optional<HistoryRange> points;
     if (range)
@@ -186,7 +188,7 @@ void HistoryModel::exportCsv(const QUrl &file)
             self->toast(QStringLiteral("Saved the history of %1").arg(self->m_view.periodLabel));
         else
             self->toast(QStringLiteral("Could not save the file: ") + out.errorString());
-    }(self, m_store->range(*m_key, bounds.first(), bounds.last()), period, path);
+    }(self, m_store->range(*m_key, bounds.first(), bounds.last(), energy_chart::seriesKeys()), period, path);
 }
 
 void HistoryModel::back()

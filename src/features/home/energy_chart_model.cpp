@@ -45,7 +45,7 @@ QCoro::Task<void> EnergyChartModel::loadDay()
     const qint64 from = m_dayStartMs - energy_chart::kLeadInMs;
     const qint64 to = m_dayStartMs + 25LL * 3600 * 1000;
     QPointer<EnergyChartModel> self(this);
-    const std::optional<HistoryRange> range = co_await store->range(key, from, to);
+    const std::optional<HistoryRange> range = co_await store->range(key, from, to, energy_chart::seriesKeys());
     if (!self || load != m_loads || !range)
         co_return;
     for (auto it = range->series.cbegin(); it != range->series.cend(); ++it) {
