@@ -7,13 +7,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-httpserver-dev qt6-websockets-dev qt6-5compat-dev qt6-svg-dev
+  qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev qt6-shadertools-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev libvulkan-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-folderlistmodel
-  qt6-qpa-plugins libqt6svg6 libqt6sql6-sqlite libgl1-mesa-dri
+  qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3
   dpkg-dev file appstream desktop-file-utils

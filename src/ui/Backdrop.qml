@@ -12,6 +12,10 @@ Rectangle {
     Image {
         anchors.fill: parent
         source: "qrc:/Kelvora/assets/images/splash_bg.png"
+        // Held at half size (1 MiB, not 4): it is soft and lies mostly
+        // behind blurred glass, so scaling it up costs no visible detail.
+        sourceSize.width: 640
+        sourceSize.height: 400
         fillMode: Image.PreserveAspectCrop
         verticalAlignment: parent.imageAlignment
         horizontalAlignment: Image.AlignHCenter

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // A translucent rounded panel with a faint rim. With `blurSource` set, the
@@ -15,13 +14,14 @@ Item {
     property color glowColor: "transparent"
     property real glowRadius: 18
     property Item blurSource: null
-    property real blurRadius: 48
+    // The blur's reach grows with this: the texture is this many times smaller.
+    property real blurDownscale: 16
     property real padding: 16
     default property alias content: body.data
     // Shader effects need a GPU scene graph; the software one draws without them.
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: parent
         visible: card.glowColor.a > 0 && card.effects
         glowRadius: card.glowRadius
@@ -30,32 +30,28 @@ Item {
         color: card.glowColor
     }
 
-    Rectangle {
-        id: blurMask
+    // What lies behind the card, drawn small (the blur needs no detail) and
+    // blurred into the card's rounded shape by one shader pass.
+    ShaderEffectSource {
+        id: behind
         anchors.fill: parent
-        radius: card.radius
         visible: false
+        sourceItem: card.blurSource !== null && card.effects ? card.blurSource : null
+        live: true
+        smooth: true
+        textureSize.width: Math.max(1, Math.ceil(card.width / card.blurDownscale))
+        textureSize.height: Math.max(1, Math.ceil(card.height / card.blurDownscale))
+        sourceRect: card.blurSource ? card.mapToItem(card.blurSource, 0, 0, card.width, card.height)
+                                    : Qt.rect(0, 0, 0, 0)
     }
-    Item {
-        id: blurLayer
+    ShaderEffect {
         anchors.fill: parent
         visible: card.blurSource !== null && card.effects
-        layer.enabled: visible
-        layer.effect: OpacityMask { maskSource: blurMask }
-        ShaderEffectSource {
-            id: behind
-            anchors.fill: parent
-            visible: false
-            sourceItem: card.blurSource
-            live: true
-            sourceRect: card.blurSource ? card.mapToItem(card.blurSource, 0, 0, card.width, card.height)
-                                        : Qt.rect(0, 0, 0, 0)
-        }
-        FastBlur {
-            anchors.fill: parent
-            source: behind
-            radius: card.blurRadius
-        }
+        readonly property var source: behind
+        readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
+        readonly property size itemSize: Qt.size(width, height)
+        readonly property real radius: card.radius
+        fragmentShader: visible ? "qrc:/Kelvora/ui/shaders/glass_blur.frag.qsb" : ""
     }
 
     Rectangle {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // A glass input whose rim shows its state: red with an error line, cyan
@@ -48,7 +47,7 @@ FocusScope {
             font.weight: Font.DemiBold
         }
     }
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: box
         glowRadius: 10 * field.s
         spread: 0.1

@@ -1,23 +1,37 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
-// One of the outlined line icons under ui/icons, drawn crisply at any scale.
-// With `color` set the strokes take that colour where shader effects are
-// available; elsewhere the icon keeps its own (white) strokes.
-Image {
+// One of the outlined line icons (drawn from art/icons at build time), shown
+// crisply at any scale. With `color` set the strokes take that colour where
+// shader effects are available; elsewhere the icon keeps its own strokes.
+Item {
     id: icon
     property string name
     property real size: 22
     property color color: "transparent"
+    readonly property bool tinted: icon.color.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    implicitWidth: icon.size
+    implicitHeight: icon.size
     width: icon.size
     height: icon.size
-    sourceSize.width: icon.size * 2
-    sourceSize.height: icon.size * 2
-    source: icon.name ? "qrc:/Kelvora/ui/icons/" + icon.name + ".svg" : ""
-    fillMode: Image.PreserveAspectFit
-    smooth: true
-    mipmap: true
-    layer.enabled: icon.color.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
-    layer.effect: ColorOverlay { color: icon.color }
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        visible: !icon.tinted
+        sourceSize.width: icon.size * 2
+        sourceSize.height: icon.size * 2
+        source: icon.name ? "qrc:/Kelvora/ui/icons/" + icon.name + ".png" : ""
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        mipmap: true
+    }
+    // Reads the picture's texture directly: no layer, no extra render pass.
+    ShaderEffect {
+        anchors.fill: parent
+        visible: icon.tinted
+        readonly property Image source: picture
+        readonly property color color: icon.color
+        fragmentShader: icon.tinted ? "qrc:/Kelvora/ui/shaders/tint.frag.qsb" : ""
+    }
 }

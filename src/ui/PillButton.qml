@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // A glass pill with a cyan rim and glow. Optional chevron at its right end
@@ -23,7 +22,7 @@ AbstractButton {
     Keys.onEnterPressed: pill.clicked()
 
     background: Item {
-        RectangularGlow {
+        SoftGlow {
             anchors.fill: parent
             visible: pill.glow
             glowRadius: 14 * pill.s

@@ -120,6 +120,8 @@ IMAGE_PLUGINS = {"svg": "svg", "jpg": "jpeg", "jpeg": "jpeg", "gif": "gif", "web
 
 
 def owners_of(paths):
+    if not paths:
+        return {}
     out = run(["dpkg-query", "-S"] + sorted(paths))
     if out.returncode != 0:
         fail("a file the console loads at run time belongs to no installed package", out.stdout)

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Kelvora
 
 // Frame of the six console sections: the side rail on the left and the
@@ -113,7 +112,7 @@ FocusScope {
 
                         // No ids inside: a control's background and content are deferred.
                         background: Item {
-                            RectangularGlow {
+                            SoftGlow {
                                 anchors.fill: parent
                                 glowRadius: 10
                                 cornerRadius: 14 + 10
@@ -222,18 +221,12 @@ FocusScope {
             blurSource: backdrop
             tint: AppColors.alpha(AppColors.inkPanel, 0.55)
 
-            Rectangle {
-                id: panelMask
-                anchors.fill: parent
-                radius: panel.radius
-                visible: false
-            }
             Item {
                 anchors.fill: parent
                 // Without a GPU there are no shader effects: fall back to a plain clip.
                 clip: !panel.effects
                 layer.enabled: panel.effects
-                layer.effect: OpacityMask { maskSource: panelMask }
+                layer.effect: RoundedClip { radius: panel.radius }
                 RouteLoader {
                     objectName: "shellChild"
                     anchors.fill: parent
