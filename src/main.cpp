@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
@@ -8,6 +9,7 @@
 #include "app/app_env.h"
 #include "app/app_providers.h"
 #include "app/feed_waker.h"
+#include "app/first_frame_gate.h"
 #include "app/frame_probe.h"
 #include "app/root_view.h"
 #include "app/termination_signals.h"
@@ -42,8 +44,11 @@ int main(int argc, char *argv[])
     Scope::setRoot(&rootScope);
 
     QQmlApplicationEngine engine;
+    FirstFrameGate::instance().close();
     if (!loadRootView(engine))
         return 1;
+    FirstFrameGate::instance().openAfterFirstFrame(
+        qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), std::chrono::seconds(2));
     installFrameProbeIfAsked(engine);
     FeedWaker waker(rootScope);
     // After the first frame: the network plugin is no part of starting.

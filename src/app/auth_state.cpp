@@ -5,6 +5,7 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/device_state.h"
+#include "app/first_frame_gate.h"
 #include "core/network/access_refused.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
@@ -57,6 +58,11 @@ QCoro::Task<AuthSessionState> AuthController::build()
     const auto sessionNow = [&self] {
         return self ? self->currentSession() : AuthSessionState::signedOut();
     };
+
+    // The store's libraries load on first use; the splash shows first.
+    co_await FirstFrameGate::instance().passed();
+    if (overtaken())
+        co_return sessionNow();
 
     if (env.appKey.trimmed().isEmpty()) {
         co_await forgetStoredToken(store);

@@ -4,6 +4,8 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/auth_state.h"
+#include "app/first_frame_gate.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
 
@@ -129,9 +131,25 @@ private slots:
 
     void aStoredSessionGoesHomeByItself()
     {
-        // A new run: the token stored by the sign-in above is restored.
+        // A new run, gated as the program gates it: the token stored by the
+        // sign-in above is restored, but the restore (and the credential
+        // store's libraries with it) waits for the window's next frame.
+        FirstFrameGate &gate = FirstFrameGate::instance();
+        gate.close();
+        auto reopen = qScopeGuard([&gate] { gate.open(); });
         QVERIFY(startUi(kAppKey));
         QCOMPARE(router()->location(), QString("/splash"));
+        // Frames come and go while the gate is shut; the restore stays put.
+        QSignalSpy frames(m_ui->window(), &QQuickWindow::frameSwapped);
+        for (int i = 0; i < 3; ++i) {
+            m_ui->window()->update();
+            QTRY_VERIFY(frames.size() > i);
+        }
+        QVERIFY(m_ui->scope().read(authControllerProvider).isLoading());
+        QVERIFY(m_ui->find("restoringText"));
+        gate.openAfterFirstFrame(m_ui->window(), std::chrono::minutes(10));
+        m_ui->window()->update();
+        QTRY_VERIFY(gate.isOpen());
         QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/home"), 15000);
     }
 
