@@ -23,7 +23,11 @@ DEMO_EMAIL = "demo@kelvora.example"
 DEMO_PASSWORD = "kelvora-demo"
 SUMMARY_PAUSE_S = 10  # FeedPauses in src/app/providers/hub_feed.h
 ORACLE_PAUSE_S = 15
-SECTIONS = ["/home", "/devices", "/control", "/rewards", "/settings"]
+SECTIONS = ["/home", "/devices", "/control", "/history", "/rewards", "/settings"]
+# Ratios to the floor: what any Qt Quick window costs is the floor, the rest is ours.
+GOALS = {"first_frame": 1.3, "live_home": 2.2, "rss": 1.4, "pss": 2.0}
+# Far enough past the goals that noise cannot reach them: the run fails.
+LIMITS = {"first_frame": 2.5, "rss": 2.5, "idle_frames_per_3s": 5}
 PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -285,18 +289,19 @@ class Bench:
         for platform in ("offscreen", "xcb"):
             f = r[f"first_frame_{platform}"]
             rows.append((f"first frame, {platform}", f"{f['console_s'] * 1000:.0f} ms",
-                         f"{f['floor_s'] * 1000:.0f} ms", f"{f['ratio']:.2f} ×", "≤ 1.5 ×"))
+                         f"{f['floor_s'] * 1000:.0f} ms", f"{f['ratio']:.2f} ×", f"≤ {GOALS['first_frame']} ×"))
         f = r["live_home_restore"]
         rows.append(("live home, restore path", f"{f['console_s'] * 1000:.0f} ms",
-                     f"{f['floor_first_frame_s'] * 1000:.0f} ms (first frame)", f"{f['ratio']:.2f} ×", "≤ 3 ×"))
+                     f"{f['floor_first_frame_s'] * 1000:.0f} ms (first frame)", f"{f['ratio']:.2f} ×", f"≤ {GOALS['live_home']} ×"))
         m = r["memory_live_home"]
-        for key, label in (("rss_mib", "RSS"), ("peak_rss_mib", "peak RSS"), ("pss_mib", "PSS")):
+        for key, label, goal in (("rss_mib", "RSS", GOALS["rss"]), ("peak_rss_mib", "peak RSS", GOALS["rss"]),
+                                 ("pss_mib", "PSS", GOALS["pss"])):
             ratio = m["console"][key] / m["floor"][key]
             rows.append((f"{label} on live home", f"{m['console'][key]:.1f} MiB", f"{m['floor'][key]:.1f} MiB",
-                         f"{ratio:.2f} ×", "≤ 1.6 ×"))
+                         f"{ratio:.2f} ×", f"≤ {goal} ×"))
         for where, figures in r["idle"].items():
             rows.append((f"idle CPU {where}", f"{figures['cpu_percent']:.2f} % ({figures['frames']} frames)",
-                         "", "", "< 0.5 %"))
+                         "", "", "< 0.5 %, 0 frames"))
         d = r["decode_and_build_home"]
         rows.append((f"decode {d['trace_points']}-point summary + home view", f"{d['microseconds']:.0f} µs", "", "",
                      "< 1000 µs"))
@@ -321,11 +326,30 @@ class Bench:
         lines += [" | ".join(str(c).ljust(w) for c, w in zip(row, widths)) for row in rows]
         return "\n".join(lines)
 
+    def far_past_goals(self):
+        """What is so far past its goal that noise cannot explain it."""
+        r = self.results
+        found = []
+        for platform in ("offscreen", "xcb"):
+            ratio = r[f"first_frame_{platform}"]["ratio"]
+            if ratio > LIMITS["first_frame"]:
+                found.append(f"first frame ({platform}) {ratio:.2f} × the floor, limit {LIMITS['first_frame']} ×")
+        ratio = r["memory_live_home"]["ratio_rss"]
+        if ratio > LIMITS["rss"]:
+            found.append(f"RSS on live home {ratio:.2f} × the floor, limit {LIMITS['rss']} ×")
+        # A shown age ticks once a second: the limit is a rate, 5 frames in 3 s.
+        for where, figures in r["idle"].items():
+            if figures["frames"] * 3 / self.args.idle > LIMITS["idle_frames_per_3s"]:
+                found.append(f"{where} drew {figures['frames']} frames in {self.args.idle} s while idle, "
+                             f"limit {LIMITS['idle_frames_per_3s']} in 3 s")
+        return found
+
     def svg(self):
-        bars = [(f"first frame ({p})", self.results[f"first_frame_{p}"]["ratio"], 1.5) for p in ("offscreen", "xcb")]
-        bars.append(("live home", self.results["live_home_restore"]["ratio"], 3.0))
-        bars.append(("RSS", self.results["memory_live_home"]["ratio_rss"], 1.6))
-        bars.append(("PSS", self.results["memory_live_home"]["ratio_pss"], 1.6))
+        bars = [(f"first frame ({p})", self.results[f"first_frame_{p}"]["ratio"], GOALS["first_frame"])
+                for p in ("offscreen", "xcb")]
+        bars.append(("live home", self.results["live_home_restore"]["ratio"], GOALS["live_home"]))
+        bars.append(("RSS", self.results["memory_live_home"]["ratio_rss"], GOALS["rss"]))
+        bars.append(("PSS", self.results["memory_live_home"]["ratio_pss"], GOALS["pss"]))
         top = max(max(v, g) for _, v, g in bars) * 1.15
         width, row = 640, 34
         parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{row * len(bars) + 40}" '
@@ -367,6 +391,10 @@ class Bench:
         (out / "bench.svg").write_text(self.svg())
         print(self.table())
         print(f"\nwritten: {out / 'bench.json'}, {out / 'bench.svg'}")
+        problems = self.far_past_goals()
+        for problem in problems:
+            print(f"FAR PAST ITS GOAL: {problem}")
+        return 1 if problems else 0
 
 
 def main():
@@ -382,7 +410,7 @@ def main():
     args.periods_for_memory = 1 if args.quick else 3
     args.request_periods = 2 if args.quick else 5
     args.switches = 20 if args.quick else 200
-    Bench(args).run()
+    return Bench(args).run()
 
 
 if __name__ == "__main__":

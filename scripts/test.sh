@@ -5,8 +5,9 @@
 # program as shipped and runs its own checks (the .deb, the walk through every
 # page), so nothing is compiled twice. The sanitized suite runs last, so its
 # summary ends the output.
-# --bench: runs the benchmark once in its quick mode on the Debug build, only
-# to prove it still works (no goals).
+# --bench: runs the benchmark once in its quick mode on the Debug build: it
+# proves the benchmark works, and fails only on a figure far past its goal
+# (first frame or RSS over 2.5 times the floor, a page drawing while idle).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=0 bench=0
