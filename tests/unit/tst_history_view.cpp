@@ -171,7 +171,7 @@ private slots:
                  QString("Nothing was recorded in this day. The console records while it runs."));
         QVERIFY(buildView(in).view.canGoNext);
         in.storeOff = true;
-        in.offReason = "The local history file cannot be written (disk full).";
+        in.offReason = "The local history file cannot be written.";
         QCOMPARE(buildView(in).view.stateText, in.offReason);
         QVERIFY(!buildView(in).view.canExport);
     }

@@ -15,6 +15,14 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// The database's own words go to the log; the owner is told what it means.
+QString unwritableReason(const QString &detail)
+{
+    qWarning("local history cannot be written: %s", qUtf8Printable(detail));
+    return QStringLiteral("The local history file cannot be written (the disk may be full or the file read-only), "
+                          "so no history is kept until the console starts again.");
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(const QString &path, QObject *parent) : QObject(parent)
@@ -50,7 +58,7 @@ HistoryStore::HistoryStore(const QString &path, QObject *parent) : QObject(paren
                                            "left as it is."));
                     break;
                 case HistoryDb::Opened::Unwritable:
-                    turnOff(QStringLiteral("The local history file cannot be written (%1).").arg(outcome.error));
+                    turnOff(unwritableReason(outcome.error));
                     break;
                 }
             },
@@ -117,9 +125,7 @@ void HistoryStore::record(const HistoryKey &key, const HistorySeries &samples)
         m_db = nullptr;
         QMetaObject::invokeMethod(
             this,
-            [this, error] {
-                turnOff(QStringLiteral("The local history file cannot be written (%1).").arg(error));
-            },
+            [this, error] { turnOff(unwritableReason(error)); },
             Qt::QueuedConnection);
     });
 }
