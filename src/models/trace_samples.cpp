@@ -49,4 +49,16 @@ HistorySeries forHistory(const QJsonObject &traces)
     return out;
 }
 
+QHash<QString, QList<Sample>> fromHistory(const HistorySeries &series)
+{
+    QHash<QString, QList<Sample>> out;
+    for (auto it = series.cbegin(); it != series.cend(); ++it) {
+        QList<Sample> &samples = out[it.key()];
+        samples.reserve(it.value().size());
+        for (const HistoryPoint &point : it.value())
+            samples.append({QDateTime::fromMSecsSinceEpoch(point.ms, Qt::UTC), point.value});
+    }
+    return out;
+}
+
 } // namespace trace_samples

@@ -3,6 +3,7 @@
 #include "core/storage/history_db.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -29,5 +30,7 @@ QList<Sample> read(const QJsonObject &traces, const QString &series);
 
 // Every kept series' readable samples, for the history file.
 HistorySeries forHistory(const QJsonObject &traces);
+// What the history file gave back, as samples at UTC times.
+QHash<QString, QList<Sample>> fromHistory(const HistorySeries &series);
 
 } // namespace trace_samples

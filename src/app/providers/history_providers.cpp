@@ -34,6 +34,12 @@ std::optional<HistoryKey> historyKeyOf(const AuthSessionState &session, const QS
     return HistoryKey{historyAccountOf(session.user->email), trimmedHub};
 }
 
+std::optional<HistoryKey> historyKeyOf(const AsyncValue<AuthSessionState> &session, const QString &hub)
+{
+    const AuthSessionState *state = session.valuePtr();
+    return state ? historyKeyOf(*state, hub) : std::nullopt;
+}
+
 QString historyAccountOf(const QString &email)
 {
     const QByteArray normalised = email.trimmed().toLower().toUtf8();
@@ -51,9 +57,7 @@ void recordSummary(Ref &ref, const QString &hub, const DeviceSummary &summary)
     const std::shared_ptr<HistoryStore> store = ref.read(historyStoreProvider);
     if (!store)
         return;
-    const AsyncValue<AuthSessionState> session = ref.read(authControllerProvider);
-    const AuthSessionState *state = session.valuePtr();
-    const std::optional<HistoryKey> key = state ? historyKeyOf(*state, hub) : std::nullopt;
+    const std::optional<HistoryKey> key = historyKeyOf(ref.read(authControllerProvider), hub);
     if (!key)
         return;
     const HistorySeries samples = trace_samples::forHistory(summary.traces);

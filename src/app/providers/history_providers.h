@@ -21,6 +21,8 @@ std::shared_ptr<HistoryStore> openHistoryStore(const QString &path, std::shared_
 // hash of its e-mail (the file holds no address), and the hub. None when
 // signed out or without a hub.
 std::optional<HistoryKey> historyKeyOf(const AuthSessionState &session, const QString &hub);
+// The same for the session cell's value: none while it loads.
+std::optional<HistoryKey> historyKeyOf(const AsyncValue<AuthSessionState> &session, const QString &hub);
 // The account column for an e-mail address.
 QString historyAccountOf(const QString &email);
 

@@ -76,18 +76,6 @@ QString dayTip(const QDate &date, const Figures &f, qint64 daySecs)
              kwh(f.consumedWh), duration(f.recordedSecs), duration(daySecs));
 }
 
-QHash<QString, QList<energy_chart::TracePoint>> tracePoints(const HistorySeries &series)
-{
-    QHash<QString, QList<energy_chart::TracePoint>> out;
-    for (auto it = series.cbegin(); it != series.cend(); ++it) {
-        QList<energy_chart::TracePoint> &points = out[it.key()];
-        points.reserve(it.value().size());
-        for (const HistoryPoint &p : it.value())
-            points.append({QDateTime::fromMSecsSinceEpoch(p.ms, Qt::UTC), p.value});
-    }
-    return out;
-}
-
 } // namespace
 
 Period periodOf(Span span, QDate anchor)
@@ -217,7 +205,7 @@ HistoryPage buildView(const HistoryInputs &inputs)
 
     if (v.isDay && inputs.range) {
         const QDateTime noon(inputs.anchor, QTime(12, 0), Qt::LocalTime);
-        const QHash<QString, QList<energy_chart::TracePoint>> points = tracePoints(inputs.range->series);
+        const QHash<QString, QList<energy_chart::TracePoint>> points = trace_samples::fromHistory(inputs.range->series);
         QHash<QString, QList<energy_chart::TraceLine>> lines;
         // Lines break where the console or the hub was away, as the totals do.
         for (const QString &key : energy_chart::seriesKeys())
@@ -257,7 +245,7 @@ QString periodCsv(const HistoryRange &range, const Period &period)
     QString csv;
     if (range.aggregated)
         csv += QStringLiteral("# samples older than 35 days are 5-minute averages: one row per bucket, at its middle\n");
-    return csv + energy_chart::samplesCsv(tracePoints(range.series), bounds.first(), bounds.last());
+    return csv + energy_chart::samplesCsv(trace_samples::fromHistory(range.series), bounds.first(), bounds.last());
 }
 
 } // namespace history

@@ -16,9 +16,8 @@ namespace {
 EnergyChartModel::EnergyChartModel(QObject *parent) : ScreenModel(parent)
 {
     watchHubSummary(FeedKeep::KeepLast, [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
-        const AsyncValue<AuthSessionState> session = read(authControllerProvider);
         const std::optional<HistoryKey> key =
-            session.valuePtr() ? historyKeyOf(*session.valuePtr(), read(selectedDeviceProvider)) : std::nullopt;
+            historyKeyOf(read(authControllerProvider), read(selectedDeviceProvider));
         const qint64 dayStart = energy_chart::dayStartMs(QDateTime::currentDateTime());
         if (key != m_key || dayStart != m_dayStartMs) {
             m_key = key;
@@ -48,13 +47,9 @@ QCoro::Task<void> EnergyChartModel::loadDay()
     const std::optional<HistoryRange> range = co_await store->range(key, from, to, energy_chart::seriesKeys());
     if (!self || load != m_loads || !range)
         co_return;
-    for (auto it = range->series.cbegin(); it != range->series.cend(); ++it) {
-        QList<energy_chart::TracePoint> stored;
-        stored.reserve(it.value().size());
-        for (const HistoryPoint &point : it.value())
-            stored.append({QDateTime::fromMSecsSinceEpoch(point.ms, Qt::UTC), point.value});
-        energy_chart::mergeSamples(m_day[it.key()], stored);
-    }
+    const QHash<QString, QList<energy_chart::TracePoint>> stored = trace_samples::fromHistory(range->series);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        energy_chart::mergeSamples(m_day[it.key()], it.value());
     rebuild();
 }
 
