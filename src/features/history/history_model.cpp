@@ -15,17 +15,11 @@ HistoryModel::HistoryModel(QObject *parent) : ScreenModel(parent)
     m_inputs.today = QDate::currentDate();
     m_inputs.anchor = m_inputs.today;
     m_store = read(historyStoreProvider);
-    if (m_store) {
+    if (m_store)
         connect(m_store.get(), &HistoryStore::stateChanged, this, [this] { reload(); });
-    } else {
-        m_inputs.storeOff = true;
-        m_inputs.offReason = QStringLiteral("This computer offers no folder for the console's data, so no history is kept.");
-    }
     const auto keyChanged = [this] {
-        const AsyncValue<AuthSessionState> session = read(authControllerProvider);
-        const QString hub = read(selectedDeviceProvider);
         const std::optional<HistoryKey> key =
-            session.valuePtr() ? historyKeyOf(*session.valuePtr(), hub) : std::nullopt;
+            historyKeyOf(read(authControllerProvider), read(selectedDeviceProvider));
         if (key == m_key && m_inputs.signedInWithHub == key.has_value())
             return;
         m_key = key;
@@ -44,12 +38,13 @@ HistoryModel::HistoryModel(QObject *parent) : ScreenModel(parent)
     });
 }
 
+bool HistoryModel::storeIsOff() const
+{
+    return !m_store || m_store->state() == HistoryStore::State::Off;
+}
+
 void HistoryModel::reload()
 {
-    if (m_store && m_store->state() == HistoryStore::State::Off) {
-        m_inputs.storeOff = true;
-        m_inputs.offReason = m_store->offReason();
-    }
     m_inputs.days.reset();
     m_inputs.range.reset();
     rebuild();
@@ -59,13 +54,17 @@ void HistoryModel::reload()
 QCoro::Task<void> HistoryModel::load()
 {
     const quint64 run = ++m_loads;
-    if (!m_key || !m_store || m_inputs.storeOff) {
+    if (!m_key || storeIsOff()) {
         m_inputs.loading = false;
         rebuild();
         co_return;
     }
-    m_inputs.loading = true;
-    rebuild();
+    // A re-read of the shown period (after a poll) keeps its figures up
+    // until the new ones arrive: no busy flicker every ten seconds.
+    if (!m_inputs.days) {
+        m_inputs.loading = true;
+        rebuild();
+    }
     const HistoryKey key = *m_key;
     const history::Period period = history::periodOf(m_inputs.span, m_inputs.anchor);
     const QList<qint64> bounds = history::dayBounds(period);
@@ -84,16 +83,17 @@ QCoro::Task<void> HistoryModel::load()
     m_inputs.loading = false;
     m_inputs.days = days.value_or(QList<HistoryTotals>(period.days));
     m_inputs.range = points;
-    if (m_store->state() == HistoryStore::State::Off) {
-        m_inputs.storeOff = true;
-        m_inputs.offReason = m_store->offReason();
-    }
     rebuild();
 }
 
 void HistoryModel::rebuild()
 {
     m_inputs.today = QDate::currentDate();
+    // The store may turn off at any time; from then on the page says why.
+    m_inputs.storeOff = storeIsOff();
+    m_inputs.offReason = !m_store ? QStringLiteral("This computer offers no folder for the console's data, "
+                                                   "so no history is kept.")
+                                  : m_store->offReason();
     publish(history::buildView(m_inputs));
 }
 

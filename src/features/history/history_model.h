@@ -57,6 +57,7 @@ private:
     void rebuild();
     void publish(history::HistoryPage next);
     // Forgets what was loaded and reads the period again.
+    bool storeIsOff() const;
     void reload();
 
     history::HistoryInputs m_inputs;
