@@ -246,8 +246,10 @@ FocusScope {
 
             property real pulse
             SequentialAnimation on pulse {
-                // Only while it can be seen: a hidden or inactive window draws nothing.
+                // Only while it can be seen: a hidden or inactive window draws
+                // nothing, and without a GPU the glow it drives is not drawn.
                 running: control.view.autoOn && tile.visible && tile.Window.active
+                         && GraphicsInfo.api !== GraphicsInfo.Software
                 loops: Animation.Infinite
                 NumberAnimation { from: 0; to: 1; duration: 1200; easing.type: Easing.InOutSine }
                 NumberAnimation { from: 1; to: 0; duration: 1200; easing.type: Easing.InOutSine }
