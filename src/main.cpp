@@ -12,6 +12,8 @@
 #include "app/first_frame_gate.h"
 #include "app/frame_probe.h"
 #include "app/root_view.h"
+#include "app/single_instance.h"
+#include "app/window_placement.h"
 #include "app/termination_signals.h"
 #include "build_settings.h"
 
@@ -39,6 +41,11 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     installQuitOnTerminationSignals(app);
 
+    // A second start raises the running console's window and ends here.
+    SingleInstance instance(SingleInstance::defaultName());
+    if (instance.handedToRunningInstance())
+        return 0;
+
     Scope rootScope;
     rootScope.overrideWith(appEnvProvider, AppEnv::fromBuildSettings());
     Scope::setRoot(&rootScope);
@@ -47,8 +54,16 @@ int main(int argc, char *argv[])
     FirstFrameGate::instance().close();
     if (!loadRootView(engine))
         return 1;
-    FirstFrameGate::instance().openAfterFirstFrame(
-        qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), std::chrono::seconds(2));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    FirstFrameGate::instance().openAfterFirstFrame(window, std::chrono::seconds(2));
+    instance.raiseOnRequest(window);
+    if (window) {
+        // The preferences are in memory by now: the window is placed before
+        // its first frame.
+        auto *placement = new WindowPlacementKeeper(window);
+        placement->restoreAndKeep();
+    }
+    QObject::connect(&instance, &SingleInstance::raiseRequested, [] { noteToProbe("raised"); });
     installFrameProbeIfAsked(engine);
     FeedWaker waker(rootScope);
     // After the first frame: the network plugin is no part of starting.

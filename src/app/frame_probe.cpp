@@ -294,6 +294,12 @@ private:
 
 } // namespace
 
+void noteToProbe(const QByteArray &event)
+{
+    if (!qEnvironmentVariableIsEmpty("KELVORA_PROBE"))
+        say(event);
+}
+
 void installFrameProbeIfAsked(QQmlApplicationEngine &engine)
 {
     if (qEnvironmentVariableIsEmpty("KELVORA_PROBE") || engine.rootObjects().isEmpty())

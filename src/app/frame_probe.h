@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QQmlApplicationEngine;
 
 // Measuring and driving hooks for scripts/bench.sh, scripts/soak.sh and the
@@ -11,3 +12,5 @@ class QQmlApplicationEngine;
 // Tab|F5", "text <objectName>", "where <objectName>" (its box in the window), "popups" (how many are open) and "quit"; so
 // the scripts drive the shipped program rather than a copy of it.
 void installFrameProbeIfAsked(QQmlApplicationEngine &engine);
+// Prints "probe <event>" when KELVORA_PROBE is set; nothing otherwise.
+void noteToProbe(const QByteArray &event);
