@@ -6,12 +6,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include "app/settings_state.h"
 #include "app/transak_state.h"
 #include "core/storage/preferences_store.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
 Q_DECLARE_METATYPE(AutonomyLevel)
 
@@ -30,7 +30,7 @@ class TestSettingsState : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<ScratchPreferences> m_preferences;
 
     PreferencesStore *store() { return awaitTask(PreferencesStore::instance()); }
     // What is on disk now (the store writes at the next turn of the event loop).
@@ -45,14 +45,8 @@ class TestSettingsState : public QObject
     void restart() { PreferencesStore::resetInstance(); }
 
 private slots:
-    void init()
-    {
-        m_dataDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
-        PreferencesStore::resetInstance();
-    }
-
-    void cleanup() { PreferencesStore::resetInstance(); }
+    void init() { m_preferences = std::make_unique<ScratchPreferences>(); }
+    void cleanup() { m_preferences.reset(); }
 
     void autonomyNames_data()
     {

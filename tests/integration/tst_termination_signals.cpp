@@ -8,8 +8,7 @@
 #include "app/termination_signals.h"
 #include "core/storage/preferences_store.h"
 #include "support/task_helpers.h"
-
-#include <QTemporaryDir>
+#include "support/test_scope.h"
 
 #include <csignal>
 
@@ -18,14 +17,8 @@ class TestTerminationSignals : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_dataDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
-        PreferencesStore::resetInstance();
-    }
-
-    void cleanup() { PreferencesStore::resetInstance(); }
+    void init() { m_preferences = std::make_unique<ScratchPreferences>(); }
+    void cleanup() { m_preferences.reset(); }
 
     void signalQuitsThroughTheEventLoop_data()
     {
@@ -61,7 +54,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<ScratchPreferences> m_preferences;
 };
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

@@ -37,10 +37,19 @@ std::unique_ptr<Scope> makeTestScope(AppEnv env)
     return scope;
 }
 
-RootScope::RootScope(AppEnv env)
+ScratchPreferences::ScratchPreferences()
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir.path()));
     PreferencesStore::resetInstance();
+}
+
+ScratchPreferences::~ScratchPreferences()
+{
+    PreferencesStore::resetInstance();
+}
+
+RootScope::RootScope(AppEnv env)
+{
     m_scope = makeTestScope(std::move(env));
     Scope::setRoot(m_scope.get());
 }
@@ -51,7 +60,6 @@ RootScope::~RootScope()
         Scope::setRoot(nullptr);
     m_scope.reset();
     settleAfterTeardown();
-    PreferencesStore::resetInstance();
 }
 
 void settleAfterTeardown()

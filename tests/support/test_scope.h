@@ -29,6 +29,23 @@ void settleAfterTeardown();
 // program has it.
 std::unique_ptr<Scope> makeTestScope(AppEnv env = unreachableTestEnv());
 
+// A preferences file of the test's own while this lives: a scratch app-data
+// folder, and the shared store dropped at both ends (pending writes reach
+// the file first).
+class ScratchPreferences
+{
+public:
+    ScratchPreferences();
+    ~ScratchPreferences();
+    ScratchPreferences(const ScratchPreferences &) = delete;
+    ScratchPreferences &operator=(const ScratchPreferences &) = delete;
+
+    QString folder() const { return m_dataDir.path(); }
+
+private:
+    QTemporaryDir m_dataDir;
+};
+
 // The program's root scope for the length of a test: a test scope that is
 // Scope::root() while it lives, for view models, QML singletons and the
 // router, over an app-data folder of its own (the preferences file starts
@@ -46,6 +63,6 @@ public:
     Scope *get() const { return m_scope.get(); }
 
 private:
-    QTemporaryDir m_dataDir;
+    ScratchPreferences m_preferences;
     std::unique_ptr<Scope> m_scope;
 };

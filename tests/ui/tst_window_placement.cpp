@@ -1,11 +1,11 @@
 #include <QtTest>
 
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include "app/window_placement.h"
 #include "core/storage/preferences_store.h"
 #include "task_helpers.h"
+#include "test_scope.h"
 
 using window_placement::Placement;
 
@@ -15,7 +15,7 @@ class TestWindowPlacement : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dataDir;
+    std::unique_ptr<ScratchPreferences> m_preferences;
 
     PreferencesStore &store() { return *awaitTask(PreferencesStore::instance()); }
     // Another start: the file read anew.
@@ -26,13 +26,8 @@ class TestWindowPlacement : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_dataDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataDir->path()));
-        PreferencesStore::resetInstance();
-    }
-    void cleanup() { PreferencesStore::resetInstance(); }
+    void init() { m_preferences = std::make_unique<ScratchPreferences>(); }
+    void cleanup() { m_preferences.reset(); }
 
     void placed_data()
     {
