@@ -42,6 +42,11 @@ QQuickItem *findItem(QQuickItem *item, const QString &name, Shown shown = Shown:
     return nullptr;
 }
 
+bool probeAsked()
+{
+    return !qEnvironmentVariableIsEmpty("KELVORA_PROBE");
+}
+
 void say(const QByteArray &line)
 {
     std::fprintf(stderr, "probe %s\n", line.constData());
@@ -296,13 +301,13 @@ private:
 
 void noteToProbe(const QByteArray &event)
 {
-    if (!qEnvironmentVariableIsEmpty("KELVORA_PROBE"))
+    if (probeAsked())
         say(event);
 }
 
 void installFrameProbeIfAsked(QQmlApplicationEngine &engine)
 {
-    if (qEnvironmentVariableIsEmpty("KELVORA_PROBE") || engine.rootObjects().isEmpty())
+    if (!probeAsked() || engine.rootObjects().isEmpty())
         return;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         new FrameProbe(window, window);

@@ -1,6 +1,5 @@
 #include "features/settings/settings_model.h"
 
-
 #include "app/app_env.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
