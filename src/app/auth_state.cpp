@@ -60,7 +60,8 @@ QCoro::Task<AuthSessionState> AuthController::build()
     };
 
     // The store's libraries load on first use; the splash shows first.
-    co_await FirstFrameGate::instance().passed();
+    if (!co_await FirstFrameGate::instance().passed())
+        co_return AuthSessionState::signedOut();
     if (overtaken())
         co_return sessionNow();
 

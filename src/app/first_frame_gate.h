@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <coroutine>
+#include <vector>
 
 class QQuickWindow;
 
@@ -17,17 +20,31 @@ public:
     // Before the window is made: work started while it loads then waits.
     void close();
     // Opens once `window` has shown its first frame, or after `latest` if it
-    // never draws (a start hidden or minimised).
+    // never draws (a start hidden or minimised); lets the waiting work go,
+    // told so, if the program ends first.
     void openAfterFirstFrame(QQuickWindow *window, std::chrono::milliseconds latest);
     void open();
-    bool isOpen() const { return m_open; }
+    // The program is ending before its first frame: every waiter resumes at
+    // once, hearing false, so none is left suspended (and leaked) at exit.
+    void abandon();
+    bool isOpen() const { return m_state == State::Open; }
 
-    QCoro::Task<void> passed();
-
-Q_SIGNALS:
-    void opened();
+    struct Passage
+    {
+        FirstFrameGate *gate;
+        bool await_ready() const noexcept { return gate->m_state != State::Closed; }
+        void await_suspend(std::coroutine_handle<> waiter) { gate->m_waiters.push_back(waiter); }
+        // True when the window has drawn; false when the program is ending.
+        bool await_resume() const noexcept { return gate->m_state == State::Open; }
+    };
+    // `co_await gate.passed()`: resumes on this thread, from open() or abandon().
+    Passage passed() { return Passage{this}; }
 
 private:
+    enum class State { Open, Closed, Abandoned };
     FirstFrameGate() = default;
-    bool m_open = true;
+    void settle(State state);
+
+    State m_state = State::Open;
+    std::vector<std::coroutine_handle<>> m_waiters;
 };
