@@ -19,6 +19,7 @@ ToolButton {
     Keys.onEnterPressed: back.clicked()
     ToolTip.visible: back.hovered
     ToolTip.text: back.tip
+    Accessible.name: back.tip
     contentItem: Icon { name: back.iconName; size: back.iconSize }
     background: HoverFocusBackground {
         radius: width / 2

@@ -13,6 +13,8 @@ GlassCard {
     property string subtitle
     property bool checked: false
     property string switchObjectName
+    // What the switch does, where the row's title does not say it.
+    property string switchTip
     property string titleObjectName
     property string subtitleObjectName
     property color titleColor: AppColors.white
@@ -61,6 +63,10 @@ GlassCard {
             checked: row.checked
             focusPolicy: Qt.StrongFocus
             Material.accent: AppColors.cyan
+            hoverEnabled: true
+            ToolTip.visible: toggle.hovered && row.switchTip.length > 0
+            ToolTip.text: row.switchTip
+            Accessible.name: row.switchTip.length > 0 ? row.switchTip : row.title
             onToggled: row.userToggle(toggle.checked)
             Keys.onReturnPressed: row.userToggle(!toggle.checked)
             Keys.onEnterPressed: row.userToggle(!toggle.checked)

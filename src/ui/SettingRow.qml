@@ -84,6 +84,7 @@ AbstractButton {
             visible: row.hasSwitch
             checked: row.switchOn
             focusPolicy: Qt.StrongFocus
+            Accessible.name: row.label
             Material.accent: AppColors.cyan
             onToggled: row.userToggle(toggle.checked)
             Keys.onReturnPressed: row.userToggle(!toggle.checked)

@@ -81,6 +81,8 @@ private slots:
         QCOMPARE(v.autoOn, autoOn);
         QCOMPARE(v.manual, !autoOn);
         QCOMPARE(v.tabsEnabled, !autoOn);
+        // The switch and the tile both say what pressing them does.
+        QVERIFY(v.modeTip.startsWith(autoOn ? "AI auto mode is on: turn it off" : "AI auto mode is off: turn it on"));
     }
 
     // What may be used, by mode, plan, details and a request in flight.

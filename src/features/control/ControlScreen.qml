@@ -90,6 +90,7 @@ FocusScope {
                 subtitleObjectName: "updatedText"
                 checked: control.view.autoOn
                 switchObjectName: "autoSwitch"
+                switchTip: control.view.modeTip
                 enabled: control.view.modeEnabled
                 onToggled: (checked) => control.setAuto(checked)
             }
@@ -240,6 +241,10 @@ FocusScope {
             height: bar.height
             enabled: control.view.modeEnabled
             focusPolicy: Qt.StrongFocus
+            hoverEnabled: true
+            ToolTip.visible: tile.hovered
+            ToolTip.text: control.view.modeTip
+            Accessible.name: control.view.modeTip
             Keys.onReturnPressed: (event) => { control.toggleAuto(); event.accepted = true }
             Keys.onEnterPressed: (event) => { control.toggleAuto(); event.accepted = true }
             onClicked: control.toggleAuto()

@@ -90,6 +90,9 @@ ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
     v.manual = !v.autoOn;
     v.busy = inputs.busy;
     v.modeEnabled = !inputs.busy;
+    // The switch and the tile do the same; each says so.
+    v.modeTip = v.autoOn ? QStringLiteral("AI auto mode is on: turn it off to steer the hub by hand")
+                         : QStringLiteral("AI auto mode is off: turn it on to let the AI steer the hub");
     v.planIndex = static_cast<int>(inputs.plan);
     v.tabsEnabled = v.manual && !inputs.busy;
 

@@ -63,6 +63,7 @@ struct ControlView
     Q_PROPERTY(QString confirmLabel MEMBER confirmLabel)
     Q_PROPERTY(bool confirmEnabled MEMBER confirmEnabled)
     Q_PROPERTY(bool modeEnabled MEMBER modeEnabled)
+    Q_PROPERTY(QString modeTip MEMBER modeTip)
     Q_PROPERTY(QString noticeText MEMBER noticeText)
 
 public:
@@ -76,6 +77,7 @@ public:
     bool manual = false;
     bool busy = false;
     bool modeEnabled = true; // the switch and the mode tile
+    QString modeTip;         // what both do, on hover and for screen readers
 
     int planIndex = 0;
     QStringList tabLabels{"SELL", "STORE", "SHIFT", "HOLD"};

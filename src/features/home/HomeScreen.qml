@@ -96,6 +96,7 @@ Item {
                     onClicked: home.refresh()
                     ToolTip.visible: refreshButton.hovered
                     ToolTip.text: home.view.refreshTip
+                    Accessible.name: home.view.refreshTip
                     contentItem: Icon { name: "refresh"; size: 20 * screen.s; opacity: 0.85 }
                 }
             }

@@ -235,6 +235,7 @@ Item {
         hoverEnabled: true
         ToolTip.visible: copyButton.hovered
         ToolTip.text: rewards.view.copyTip
+        Accessible.name: rewards.view.copyTip
         Keys.onReturnPressed: copyButton.clicked()
         Keys.onEnterPressed: copyButton.clicked()
         contentItem: Icon { name: "content_copy"; size: 16 * screen.s; opacity: 0.75 }

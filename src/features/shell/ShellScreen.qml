@@ -106,6 +106,8 @@ FocusScope {
                         height: 46
                         hoverEnabled: true
                         focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: item.label
                         onClicked: Router.go(item.path)
                         Keys.onReturnPressed: Router.go(item.path)
                         Keys.onEnterPressed: Router.go(item.path)
