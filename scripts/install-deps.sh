@@ -13,6 +13,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-folderlistmodel
+  qml6-module-qt-labs-platform
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3

@@ -8,6 +8,7 @@
 
 #include "app/app_env.h"
 #include "app/app_providers.h"
+#include "app/desktop_presence.h"
 #include "app/feed_waker.h"
 #include "app/first_frame_gate.h"
 #include "app/frame_probe.h"
@@ -66,7 +67,14 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::raiseRequested, [] { noteToProbe("raised"); });
     installFrameProbeIfAsked(engine);
     FeedWaker waker(rootScope);
-    // After the first frame: the network plugin is no part of starting.
-    QTimer::singleShot(std::chrono::seconds(1), &waker, &FeedWaker::listenToNetwork);
+    DesktopPresence presence(window, rootAppRouter());
+    // After the first frame: the network plugin, the tray and the desktop's
+    // notification service are no part of starting.
+    QTimer::singleShot(std::chrono::seconds(1), &waker, [&waker, &presence, window] {
+        waker.listenToNetwork();
+        presence.start();
+        if (window)
+            window->setProperty("presence", QVariant::fromValue(&presence));
+    });
     return app.exec();
 }

@@ -21,6 +21,17 @@ ApplicationWindow {
     Material.accent: AppColors.themePrimary
     Material.primary: AppColors.seed
 
+    // The console outside its window (DesktopPresence), handed over by the
+    // program after the first frame; none in tests.
+    property DesktopPresence presence: null
+
+    onClosing: (close) => {
+        if (window.presence && window.presence.hidesOnClose) {
+            close.accepted = false
+            window.hide()
+        }
+    }
+
     onWidthChanged: Look.windowWidth = width
     Component.onCompleted: {
         Look.windowWidth = width
@@ -80,5 +91,14 @@ ApplicationWindow {
     ToastHost {
         objectName: "toastHost"
         anchors.fill: parent
+    }
+
+    // By URL, not by type: the tray's module (and the widgets library under
+    // it) loads only now, never on the way to the first frame.
+    Loader {
+        objectName: "trayLoader"
+        active: window.presence !== null && window.presence.trayAvailable
+        source: Qt.resolvedUrl("TrayIcon.qml")
+        onLoaded: item.presence = window.presence
     }
 }

@@ -75,6 +75,16 @@ void SettingsController::toggleAdvancedMode()
     change([](SettingsState &s) { s.advancedMode = !s.advancedMode; });
 }
 
+void SettingsController::setKeepInTray(bool keep)
+{
+    change([keep](SettingsState &s) { s.keepInTray = keep; });
+}
+
+void SettingsController::setNotifications(bool on)
+{
+    change([on](SettingsState &s) { s.notifications = on; });
+}
+
 QCoro::Task<void> SettingsController::restore()
 {
     QPointer<SettingsController> self(this);
@@ -89,6 +99,8 @@ QCoro::Task<void> SettingsController::restore()
         const std::optional<bool> offlineMode = store->getBool(QString::fromLatin1(kOfflineModeKey));
         const std::optional<bool> aiEnabled = store->getBool(QString::fromLatin1(kAiEnabledKey));
         const std::optional<bool> advancedMode = store->getBool(QString::fromLatin1(kAdvancedModeKey));
+        const std::optional<bool> keepInTray = store->getBool(QString::fromLatin1(kKeepInTrayKey));
+        const std::optional<bool> notifications = store->getBool(QString::fromLatin1(kNotificationsKey));
         // What the store lacks keeps its present value.
         SettingsState next = state();
         next.pollingSeconds = pollingSeconds.value_or(next.pollingSeconds);
@@ -96,6 +108,8 @@ QCoro::Task<void> SettingsController::restore()
         next.aiEnabled = aiEnabled.value_or(next.aiEnabled);
         next.autonomyLevel = level.value_or(next.autonomyLevel);
         next.advancedMode = advancedMode.value_or(next.advancedMode);
+        next.keepInTray = keepInTray.value_or(next.keepInTray);
+        next.notifications = notifications.value_or(next.notifications);
         setState(std::move(next));
     } catch (...) {
         // Not reported: the present values stay.
@@ -110,7 +124,7 @@ QCoro::Task<void> SettingsController::persist()
         QPointer<PreferencesStore> store = co_await std::move(opening);
         if (!self || !store)
             co_return;
-        // All five enter the store before any write is awaited: one failed
+        // All seven enter the store before any write is awaited: one failed
         // write must not keep the others out of the store's next write (or
         // its retry at exit). Each run takes the state at its own moment, so
         // the last of several overlapping runs carries the latest values.
@@ -121,6 +135,8 @@ QCoro::Task<void> SettingsController::persist()
             store->setBool(QString::fromLatin1(kAiEnabledKey), current.aiEnabled),
             store->setString(QString::fromLatin1(kAutonomyLevelKey), autonomyLevelName(current.autonomyLevel)),
             store->setBool(QString::fromLatin1(kAdvancedModeKey), current.advancedMode),
+            store->setBool(QString::fromLatin1(kKeepInTrayKey), current.keepInTray),
+            store->setBool(QString::fromLatin1(kNotificationsKey), current.notifications),
         };
         for (QCoro::Task<void> &write : writes)
             co_await std::move(write);

@@ -24,14 +24,17 @@ struct SettingsState
     bool aiEnabled = true;
     AutonomyLevel autonomyLevel = AutonomyLevel::ConfirmBeforeAction;
     bool advancedMode = false;
-
+    // Closing the window hides it in the tray (where there is one) and the
+    // feeds go on; only Quit ends the program.
+    bool keepInTray = false;
+    bool notifications = true;
 
     friend bool operator==(const SettingsState &, const SettingsState &) = default;
 };
 
 // Holds the preferences and keeps them in the preferences store. Starts at
 // the defaults and restores the stored values in the background; every
-// setter notifies at once and then rewrites all five keys in the background.
+// setter notifies at once and then rewrites all seven keys in the background.
 // Store failures are swallowed: a failed restore keeps the present values, a
 // failed write leaves the stored copy stale.
 class SettingsController : public Controller<SettingsState>
@@ -45,12 +48,16 @@ public:
     void setOfflineMode(bool offline);
     void setPollingSeconds(int seconds);
     void toggleAdvancedMode();
+    void setKeepInTray(bool keep);
+    void setNotifications(bool on);
 
     static constexpr auto kPollingSecondsKey = "kv_desktop_polling_seconds";
     static constexpr auto kOfflineModeKey = "kv_desktop_offline_mode";
     static constexpr auto kAiEnabledKey = "kv_desktop_ai_enabled";
     static constexpr auto kAutonomyLevelKey = "kv_desktop_autonomy_level";
     static constexpr auto kAdvancedModeKey = "kv_desktop_advanced_mode";
+    static constexpr auto kKeepInTrayKey = "kv_desktop_keep_in_tray";
+    static constexpr auto kNotificationsKey = "kv_desktop_notifications";
 
 private:
     // One named edit of the present state, shown at once and then stored.

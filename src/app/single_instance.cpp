@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include "app/window_placement.h"
 #include "build_settings.h"
 
 #include <QCryptographicHash>
@@ -83,11 +84,5 @@ void SingleInstance::raiseOnRequest(QQuickWindow *window)
 {
     if (!window)
         return;
-    connect(this, &SingleInstance::raiseRequested, window, [window] {
-        if (window->windowStates() & Qt::WindowMinimized)
-            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    connect(this, &SingleInstance::raiseRequested, window, [window] { window_placement::bringToFront(window); });
 }

@@ -75,6 +75,17 @@ QRect placed(const QRect &saved, const QList<QRect> &screens, QSize minimum)
     return out;
 }
 
+void bringToFront(QWindow *window)
+{
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 } // namespace window_placement
 
 WindowPlacementKeeper::WindowPlacementKeeper(QQuickWindow *window) : QObject(window), m_window(window)

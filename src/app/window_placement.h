@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QWindow>
 
 #include <QCoro/QCoroTask>
 
@@ -33,6 +34,9 @@ void save(PreferencesStore &store, const Placement &placement);
 // available areas: on the screen it overlaps most, or centred on the first
 // when it overlaps none (a screen since unplugged). Never below `minimum`.
 QRect placed(const QRect &saved, const QList<QRect> &screens, QSize minimum);
+
+// Shown (from the tray or minimised), raised and given the focus.
+void bringToFront(QWindow *window);
 
 } // namespace window_placement
 

@@ -12,6 +12,7 @@
 #include "app/app_providers.h"
 #include "app/auth_state.h"
 #include "app/device_state.h"
+#include "app/providers/control_providers.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/hub_feed.h"
 #include "app/toast_center.h"
@@ -264,9 +265,14 @@ private slots:
         m_control = QJsonObject{{"auto", false}, {"intent", "store"}, {"command_status", "pending"}};
         QVERIFY(nextSummary());
         QCOMPARE(model.view().commandText, QString("pending"));
+        QVERIFY(!(*m_scope)->read(commandOutcomeProvider));
         m_control.insert("command_status", "applied");
         QVERIFY(nextSummary());
         QCOMPARE(model.view().commandText, QString("applied"));
+        // Told once, for the desktop's notification.
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
+        QVERIFY(nextSummary());
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
     }
 
     // Two feed periods without the hub showing it.
@@ -281,6 +287,7 @@ private slots:
         QCOMPARE(controlBodies().first().value("power_frac"), QJsonValue(0.6));
         QCOMPARE(model.view().commandText, QString("pending"));
         QTRY_COMPARE_WITH_TIMEOUT(model.view().commandText, QString("not applied yet"), 5000);
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", false, 1})));
     }
 
     // A page closed while its request runs shows nothing afterwards.

@@ -22,6 +22,8 @@ const QString kOffline = QString::fromLatin1(SettingsController::kOfflineModeKey
 const QString kAi = QString::fromLatin1(SettingsController::kAiEnabledKey);
 const QString kAutonomy = QString::fromLatin1(SettingsController::kAutonomyLevelKey);
 const QString kAdvanced = QString::fromLatin1(SettingsController::kAdvancedModeKey);
+const QString kTray = QString::fromLatin1(SettingsController::kKeepInTrayKey);
+const QString kNotify = QString::fromLatin1(SettingsController::kNotificationsKey);
 const QString kTransak = QString::fromLatin1(TransakSetupController::kReadyKey);
 
 } // namespace
@@ -122,7 +124,7 @@ private slots:
         QCOMPARE(state.advancedMode, false);
     }
 
-    void everySetterWritesAllFiveKeys()
+    void everySetterWritesEveryKey()
     {
         Scope scope;
         QList<SettingsState> seen;
@@ -132,16 +134,18 @@ private slots:
         settings->setAutonomyLevel(AutonomyLevel::FullyAutonomous);
         QCOMPARE(seen.size(), 1); // watchers hear of it at once
         QCOMPARE(seen.last().autonomyLevel, AutonomyLevel::FullyAutonomous);
-        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true},
-                                   {kAutonomy, "fullyAutonomous"}, {kAdvanced, false}};
+        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true}, {kAutonomy, "fullyAutonomous"},
+                                   {kAdvanced, false}, {kTray, false}, {kNotify, true}};
         QTRY_COMPARE(fileContents(), expected);
 
         settings->setPollingSeconds(12);
         settings->setOfflineMode(true);
         settings->setAiEnabled(false);
-        QCOMPARE(seen.size(), 4);
-        const QJsonObject latest{{kPolling, 12}, {kOffline, true}, {kAi, false},
-                                 {kAutonomy, "fullyAutonomous"}, {kAdvanced, false}};
+        settings->setKeepInTray(true);
+        settings->setNotifications(false);
+        QCOMPARE(seen.size(), 6);
+        const QJsonObject latest{{kPolling, 12}, {kOffline, true}, {kAi, false}, {kAutonomy, "fullyAutonomous"},
+                                 {kAdvanced, false}, {kTray, true}, {kNotify, false}};
         QTRY_COMPARE(fileContents(), latest); // the last of several quick changes wins
     }
 
@@ -156,7 +160,7 @@ private slots:
         settings->toggleAdvancedMode();
         QCOMPARE(scope.read(settingsProvider).advancedMode, false);
         QTRY_COMPARE(fileContents().value(kAdvanced), QJsonValue(false));
-        QCOMPARE(fileContents().size(), 5);
+        QCOMPARE(fileContents().size(), 7);
     }
 
     void valuesSurviveANewScopeOverTheSameFile()
@@ -169,6 +173,8 @@ private slots:
             settings->setAiEnabled(false);
             settings->setAutonomyLevel(AutonomyLevel::AdvisoryOnly);
             settings->toggleAdvancedMode();
+            settings->setKeepInTray(true);
+            settings->setNotifications(false);
             scope.controller(transakSetupProvider)->markReady();
             QCOMPARE(scope.read(transakSetupProvider), true);
             QTRY_COMPARE(fileContents().value(kTransak), QJsonValue(true));
@@ -185,6 +191,8 @@ private slots:
         QCOMPARE(state.aiEnabled, false);
         QCOMPARE(state.autonomyLevel, AutonomyLevel::AdvisoryOnly);
         QCOMPARE(state.advancedMode, true);
+        QCOMPARE(state.keepInTray, true);
+        QCOMPARE(state.notifications, false);
         QTRY_COMPARE(scope.read(transakSetupProvider), true);
     }
 
@@ -197,7 +205,7 @@ private slots:
         {
             Scope scope;
             auto watch = scope.watch(settingsProvider, [] { });
-            // The last of the five keys: every key before it fails to write.
+            // Every key fails to write.
             scope.controller(settingsProvider)->toggleAdvancedMode();
             QTest::qWait(50);
             QVERIFY(QFileInfo(path).isDir());
@@ -205,8 +213,8 @@ private slots:
         QVERIFY(QDir(path).removeRecursively());
         restart(); // the exit: the store tries once more
 
-        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true},
-                                   {kAutonomy, "confirmBeforeAction"}, {kAdvanced, true}};
+        const QJsonObject expected{{kPolling, 3}, {kOffline, false}, {kAi, true}, {kAutonomy, "confirmBeforeAction"},
+                                   {kAdvanced, true}, {kTray, false}, {kNotify, true}};
         QCOMPARE(fileContents(), expected);
     }
 

@@ -19,7 +19,7 @@ namespace {
 const QString kAppKey = QStringLiteral("settings-ui-app-key");
 const QString kPassword = QStringLiteral("kelvora-demo");
 // Tall enough that both cards open still fit above the fold.
-const QSize kTall(1280, 1500);
+const QSize kTall(1280, 1640);
 const QSize kWindow(1280, 820);
 } // namespace
 
@@ -164,6 +164,16 @@ private slots:
 
         QTRY_VERIFY(!item("autonomyOption_2"));
         settle();
+
+        // The desktop's two switches: notifications on, the tray off at first.
+        QVERIFY(item("notificationsSwitch")->property("checked").toBool());
+        QVERIFY(!item("keepInTraySwitch")->property("checked").toBool());
+        m_ui->click(item("notificationsSwitch"));
+        m_ui->click(item("keepInTraySwitch"));
+        QTRY_VERIFY(!stored().notifications);
+        QVERIFY(stored().keepInTray);
+        QTRY_VERIFY(item("keepInTraySwitch")->property("checked").toBool());
+
         m_ui->click(item("signOutButton"));
         QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/signin"), 10000);
         QCOMPARE(awaitTask(testCredentialStore().get()), std::nullopt);

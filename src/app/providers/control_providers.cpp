@@ -42,3 +42,6 @@ QCoro::Task<void> ControlSubmitController::submitControl(QJsonObject control)
 
 const AsyncControllerProvider<ControlSubmitController> controlSubmitProvider =
     asyncControllerProvider<ControlSubmitController>(KeepAlive);
+
+const SettableProvider<std::optional<CommandOutcome>> commandOutcomeProvider =
+    settableProvider<std::optional<CommandOutcome>>(std::nullopt, KeepAlive);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
+
+#include <optional>
 
 #include "core/state/cells.h"
 
@@ -34,3 +37,18 @@ protected:
 
 // Created on first use and kept for the rest of the run.
 extern const AsyncControllerProvider<ControlSubmitController> controlSubmitProvider;
+
+// How the last change sent from the control page ended: the hub showed it,
+// or had not within the reports the page waits for. `serial` tells one
+// outcome from the next, so each is told once.
+struct CommandOutcome
+{
+    QString hub;
+    bool applied = false;
+    quint64 serial = 0;
+
+    friend bool operator==(const CommandOutcome &, const CommandOutcome &) = default;
+};
+
+// Written by the control page; kept while nothing watches it.
+extern const SettableProvider<std::optional<CommandOutcome>> commandOutcomeProvider;

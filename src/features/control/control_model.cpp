@@ -61,6 +61,14 @@ void ControlModel::settleCommand()
         m_commandTimeout.stop();
     } else if (!m_commandTimeout.isActive()) {
         m_inputs.command = Command::NotApplied;
+    } else {
+        return;
+    }
+    // Told outside the window too (a notification while it is hidden).
+    if (QPointer<Scope> cells = scope()) {
+        const std::optional<CommandOutcome> last = cells->read(commandOutcomeProvider);
+        cells->set(commandOutcomeProvider, CommandOutcome{m_hub, m_inputs.command == Command::Applied,
+                                                          last ? last->serial + 1 : 1});
     }
 }
 

@@ -126,6 +126,24 @@ Item {
                     }
                     DividerLine { width: mainRows.width }
                     SettingRow {
+                        width: mainRows.width
+                        hasSwitch: true
+                        switchObjectName: "notificationsSwitch"
+                        label: settings.view.notificationsLabel
+                        switchOn: settings.view.notifications
+                        onSwitchToggled: (value) => settings.setNotifications(value)
+                    }
+                    DividerLine { width: mainRows.width }
+                    SettingRow {
+                        width: mainRows.width
+                        hasSwitch: true
+                        switchObjectName: "keepInTraySwitch"
+                        label: settings.view.keepInTrayLabel
+                        switchOn: settings.view.keepInTray
+                        onSwitchToggled: (value) => settings.setKeepInTray(value)
+                    }
+                    DividerLine { width: mainRows.width }
+                    SettingRow {
                         objectName: "exportLogsRow"
                         width: mainRows.width
                         tappable: true

@@ -100,6 +100,16 @@ void SettingsModel::choosePollingOption(int index)
     setPollingSeconds(choices.at(index));
 }
 
+void SettingsModel::setKeepInTray(bool keep)
+{
+    controller(settingsProvider)->setKeepInTray(keep);
+}
+
+void SettingsModel::setNotifications(bool on)
+{
+    controller(settingsProvider)->setNotifications(on);
+}
+
 void SettingsModel::setOfflineMode(bool offline)
 {
     controller(settingsProvider)->setOfflineMode(offline);

@@ -35,6 +35,8 @@ public:
     // The interval of that row of the polling sheet; out of range changes nothing.
     Q_INVOKABLE void choosePollingOption(int index);
     Q_INVOKABLE void setOfflineMode(bool offline);
+    Q_INVOKABLE void setKeepInTray(bool keep);
+    Q_INVOKABLE void setNotifications(bool on);
     Q_INVOKABLE void setAiEnabled(bool enabled);
     // The level by its index; an index out of range changes nothing.
     Q_INVOKABLE void setAutonomyLevel(int level);

@@ -23,6 +23,8 @@ SettingsPage buildView(const SettingsInputs &inputs)
     view.versionValue = QString::fromUtf8(build_settings::appVersion);
     view.pollingValue = QString::number(state.pollingSeconds) + QStringLiteral(" seconds");
     view.offlineMode = state.offlineMode;
+    view.keepInTray = state.keepInTray;
+    view.notifications = state.notifications;
     view.latencyValue = latencyValueText(inputs.latencyMs);
     const LatencyClass latency = latencyClass(inputs.latencyMs);
     view.latencyClassText = latencyClassText(latency);

@@ -61,6 +61,10 @@ struct SettingsView
     Q_PROPERTY(QString pollingValue MEMBER pollingValue)
     Q_PROPERTY(QString offlineLabel MEMBER offlineLabel)
     Q_PROPERTY(bool offlineMode MEMBER offlineMode)
+    Q_PROPERTY(QString keepInTrayLabel MEMBER keepInTrayLabel)
+    Q_PROPERTY(bool keepInTray MEMBER keepInTray)
+    Q_PROPERTY(QString notificationsLabel MEMBER notificationsLabel)
+    Q_PROPERTY(bool notifications MEMBER notifications)
     Q_PROPERTY(QString exportLabel MEMBER exportLabel)
     Q_PROPERTY(QString deleteHistoryLabel MEMBER deleteHistoryLabel)
     Q_PROPERTY(QString deleteHistoryTitle MEMBER deleteHistoryTitle)
@@ -113,6 +117,10 @@ public:
     QString pollingValue;
     QString offlineLabel = QStringLiteral("Offline Mode:");
     bool offlineMode = false;
+    QString keepInTrayLabel = QStringLiteral("Keep running in the tray when the window is closed");
+    bool keepInTray = false;
+    QString notificationsLabel = QStringLiteral("Notifications");
+    bool notifications = true;
     QString exportLabel = QStringLiteral("Export Logs");
     QString deleteHistoryLabel = QStringLiteral("Delete local history");
     QString deleteHistoryTitle = QStringLiteral("Delete local history?");
