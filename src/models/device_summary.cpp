@@ -14,5 +14,6 @@ DeviceSummary DeviceSummary::fromJson(const QJsonObject &json)
     summary.control = json::objectOrNone(json.value(QLatin1String("control")));
     summary.ai = json::objectOrEmpty(json, QStringLiteral("ai"));
     summary.traces = json::objectOrEmpty(json, QStringLiteral("traces"));
+    summary.received = json;
     return summary;
 }

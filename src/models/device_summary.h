@@ -18,6 +18,8 @@ struct DeviceSummary
     std::optional<QJsonObject> control;
     QJsonObject ai;
     QJsonObject traces;
+    // The whole object as the server sent it (diagnostics show it).
+    QJsonObject received;
 
     // Lenient decoding. Throws DecodingError when "kpis", "consent", "ai" or
     // "traces" holds something other than an object or null; "latest",

@@ -137,12 +137,10 @@ private slots:
         QCOMPARE(dialogs.at(0), QVariantList({"Advanced Mode Enabled", "Advanced diagnostics unlocked."}));
         QCOMPARE(dialogs.at(1), QVariantList({"Advanced Mode Disabled", "Advanced diagnostics are now hidden."}));
 
-        // The diagnostic switches only say so; nothing is stored.
+        // The latency switch only says so; nothing is stored.
         const SettingsState before = m_scope->get()->read(settingsProvider);
-        model.rawPayloadToggled();
         model.simulateLatencyToggled();
-        QCOMPARE(dialogs.at(2), QVariantList({"Advanced Diagnostic", "Raw payload display is a UI placeholder."}));
-        QCOMPARE(dialogs.at(3), QVariantList({"Advanced Diagnostic", "Latency simulation is a UI placeholder."}));
+        QCOMPARE(dialogs.at(2), QVariantList({"Advanced Diagnostic", "Latency simulation is a UI placeholder."}));
         QVERIFY(m_scope->get()->read(settingsProvider) == before);
     }
 

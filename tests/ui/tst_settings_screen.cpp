@@ -1,3 +1,6 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include "app/app_providers.h"
@@ -128,7 +131,7 @@ private slots:
         QCOMPARE(text("endpointValue"), QString("relay.kelvora.example"));
         QCOMPARE(text("regionValue"), QString("eu-central-1"));
         QCOMPARE(text("fallbackValue"), QString("Enabled"));
-        QVERIFY(!item("rawPayloadSwitch"));
+        QVERIFY(!item("rawPayloadRow"));
         settle();
         m_ui->saveScreenshot("settings_expanded");
 
@@ -192,29 +195,43 @@ private slots:
         settle();
         m_ui->saveScreenshot("settings_advanced_dialog");
         closeDialog();
-        QTRY_VERIFY(item("rawPayloadSwitch"));
+        QTRY_VERIFY(item("rawPayloadRow"));
         QVERIFY(item("simulateLatencySwitch"));
         settle();
         m_ui->saveScreenshot("settings_advanced_on");
 
-        struct Diagnostic { const char *name; bool shows; const char *message; };
-        for (const Diagnostic &d : {Diagnostic{"rawPayloadSwitch", true, "Raw payload display is a UI placeholder."},
-                                    Diagnostic{"simulateLatencySwitch", false, "Latency simulation is a UI placeholder."}}) {
-            const SettingsState before = stored();
-            m_ui->click(item(d.name));
-            QTRY_COMPARE(text("dialogTitle"), QString("Advanced Diagnostic"));
-            QCOMPARE(text("dialogMessage"), QString(d.message));
-            QCOMPARE(item(d.name)->property("checked").toBool(), d.shows);
-            QVERIFY(stored() == before);
-            settle();
-            closeDialog();
-        }
+        // The latest summary as the server sent it, selectable, and copied whole.
+        m_ui->click(item("rawPayloadRow"));
+        QTRY_VERIFY(item("rawPayloadText"));
+        const QString payload = text("rawPayloadText");
+        const QJsonObject shown = QJsonDocument::fromJson(payload.toUtf8()).object();
+        QCOMPARE(shown.value("device_id").toString(), QString("KV-HUB-0001"));
+        QVERIFY(shown.contains("traces"));
+        QCOMPARE(item("rawPayloadText")->property("readOnly").toBool(), true);
+        settle();
+        m_ui->saveScreenshot("settings_raw_payload");
+        m_ui->click(item("rawPayloadCopy"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), payload);
+        m_ui->click(item("rawPayloadClose"));
+        // The veil takes clicks until the dialog has faded out.
+        QObject *dialog = m_ui->window()->findChild<QObject *>("rawPayloadDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        const SettingsState before = stored();
+        m_ui->click(item("simulateLatencySwitch"));
+        QTRY_COMPARE(text("dialogTitle"), QString("Advanced Diagnostic"));
+        QCOMPARE(text("dialogMessage"), QString("Latency simulation is a UI placeholder."));
+        QCOMPARE(item("simulateLatencySwitch")->property("checked").toBool(), false);
+        QVERIFY(stored() == before);
+        settle();
+        closeDialog();
 
         QVERIFY(longPressGear("Advanced Mode Disabled"));
         QCOMPARE(text("dialogMessage"), QString("Advanced diagnostics are now hidden."));
         settle();
         closeDialog();
-        QTRY_VERIFY(!item("rawPayloadSwitch"));
+        QTRY_VERIFY(!item("rawPayloadRow"));
     }
 
     void dialogs_data()

@@ -130,6 +130,16 @@ private slots:
     }
 
     // An endpoint text without a host is outside data shown as is: it is cut.
+    // Every field as sent, those the console does not read included.
+    void rawPayloadIsTheSummaryAsReceived()
+    {
+        QCOMPARE(settings::rawPayloadText(std::nullopt), QString("No summary yet"));
+        const QString json = R"({"device_id": "hub-1", "device_status": "active", "unknown_extra": [1, 2]})";
+        const QString text = settings::rawPayloadText(summaryFrom(json));
+        QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object(), QJsonDocument::fromJson(json.toUtf8()).object());
+        QVERIFY(text.contains("\n    \"unknown_extra\""));
+    }
+
     void longEndpointIsCut()
     {
         const QString endpoint(5000, QLatin1Char('e'));

@@ -1,4 +1,7 @@
 #include "features/common/screen_model.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include "features/common/error_text.h"
 #include "core/network/access_refused.h"
 
@@ -114,4 +117,12 @@ void ScreenModel::navigateBack(const QString &fallback)
         router->pop();
     else
         router->go(fallback);
+}
+
+void ScreenModel::copyToClipboard(const QString &text) const
+{
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    toast(QStringLiteral("Copied"));
 }

@@ -48,6 +48,9 @@ protected:
     // member after the request: the page may be gone by then.
     QCoro::Task<QString> sendControl(QJsonObject request);
 
+    // Puts `text` on the clipboard and says so; empty text does nothing.
+    void copyToClipboard(const QString &text) const;
+
     // Back where the user came from, or to `fallback` when the page is the
     // first one (opened by go()).
     void navigateBack(const QString &fallback);

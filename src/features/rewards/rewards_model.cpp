@@ -7,8 +7,6 @@
 #include "app/providers/rwa_providers.h"
 #include "features/common/view_update.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 RewardsModel::RewardsModel(QObject *parent) : ScreenModel(parent)
 {
@@ -68,8 +66,5 @@ void RewardsModel::openSale()
 
 void RewardsModel::copy(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    QGuiApplication::clipboard()->setText(text);
-    toast(QStringLiteral("Copied"));
+    copyToClipboard(text);
 }

@@ -40,11 +40,11 @@ ExpandableCard {
     SettingRow {
         visible: networkCard.settingsModel.view.advancedMode
         width: networkCard.contentWidth
-        hasSwitch: true
-        switchObjectName: "rawPayloadSwitch"
+        objectName: "rawPayloadRow"
+        tappable: true
+        chevron: true
         label: networkCard.settingsModel.view.rawPayloadLabel
-        switchOn: true
-        onSwitchToggled: networkCard.settingsModel.rawPayloadToggled()
+        onClicked: networkCard.settingsModel.showRawPayload()
     }
     DividerLine {
         visible: networkCard.settingsModel.view.advancedMode

@@ -19,6 +19,10 @@ Item {
 
     Connections {
         target: settings
+        function onRawPayloadReady(text: string) {
+            rawPayload.payload = text
+            rawPayload.open()
+        }
         function onDialogRequested(title: string, message: string) {
             note.title = title
             note.message = message
@@ -302,6 +306,16 @@ Item {
         objectName: "settingsDialog"
         dimming: screen.veil
         okLabel: settings.view.okLabel
+    }
+
+    RawPayloadDialog {
+        id: rawPayload
+        objectName: "rawPayloadDialog"
+        dimming: screen.veil
+        title: settings.view.rawPayloadTitle
+        copyLabel: settings.view.copyLabel
+        closeLabel: settings.view.closeLabel
+        onCopyRequested: (text) => settings.copy(text)
     }
 
     ConfirmDialog {

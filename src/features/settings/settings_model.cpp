@@ -155,9 +155,14 @@ void SettingsModel::showPrivacy()
     tell(settings::privacyDialog());
 }
 
-void SettingsModel::rawPayloadToggled()
+void SettingsModel::showRawPayload()
 {
-    tell(settings::rawPayloadDialog());
+    emit rawPayloadReady(settings::rawPayloadText(m_inputs.summary));
+}
+
+void SettingsModel::copy(const QString &text)
+{
+    copyToClipboard(text);
 }
 
 void SettingsModel::simulateLatencyToggled()

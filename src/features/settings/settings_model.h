@@ -47,8 +47,10 @@ public:
     Q_INVOKABLE void showExportLogs();
     Q_INVOKABLE void showSupport();
     Q_INVOKABLE void showPrivacy();
-    // The two diagnostic switches change nothing; they only tell so.
-    Q_INVOKABLE void rawPayloadToggled();
+    // The latest summary as received, for the raw payload dialog.
+    Q_INVOKABLE void showRawPayload();
+    Q_INVOKABLE void copy(const QString &text);
+    // The latency simulation switch changes nothing; it only tells so.
     Q_INVOKABLE void simulateLatencyToggled();
 
     // Closes the session, then goes to /signin whether or not the stored
@@ -67,6 +69,7 @@ signals:
     // Only when something shown changed.
     void viewChanged();
     void dialogRequested(const QString &title, const QString &message);
+    void rawPayloadReady(const QString &text);
 
 private:
     void rebuild();

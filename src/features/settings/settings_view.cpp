@@ -5,6 +5,8 @@
 #include "features/common/display_format.h"
 #include "features/settings/settings_logic.h"
 
+#include <QJsonDocument>
+
 namespace settings {
 
 const QList<int> &pollingChoices()
@@ -77,9 +79,11 @@ DialogText privacyDialog()
             QStringLiteral("Privacy Policy modal will be added here (UI placeholder).")};
 }
 
-DialogText rawPayloadDialog()
+QString rawPayloadText(const std::optional<DeviceSummary> &summary)
 {
-    return {QStringLiteral("Advanced Diagnostic"), QStringLiteral("Raw payload display is a UI placeholder.")};
+    if (!summary)
+        return QStringLiteral("No summary yet");
+    return QString::fromUtf8(QJsonDocument(summary->received).toJson(QJsonDocument::Indented)).trimmed();
 }
 
 DialogText simulateLatencyDialog()

@@ -96,6 +96,9 @@ struct SettingsView
     Q_PROPERTY(QString fallbackValue MEMBER fallbackValue)
     Q_PROPERTY(bool advancedMode MEMBER advancedMode)
     Q_PROPERTY(QString rawPayloadLabel MEMBER rawPayloadLabel)
+    Q_PROPERTY(QString rawPayloadTitle MEMBER rawPayloadTitle)
+    Q_PROPERTY(QString copyLabel MEMBER copyLabel)
+    Q_PROPERTY(QString closeLabel MEMBER closeLabel)
     Q_PROPERTY(QString simulateLatencyLabel MEMBER simulateLatencyLabel)
     Q_PROPERTY(QString supportLink MEMBER supportLink)
     Q_PROPERTY(QString signOutLabel MEMBER signOutLabel)
@@ -157,6 +160,9 @@ public:
     QString fallbackValue;
     bool advancedMode = false;
     QString rawPayloadLabel = QStringLiteral("Show Raw Oracle Payloads");
+    QString rawPayloadTitle = QStringLiteral("Raw payload");
+    QString copyLabel = QStringLiteral("Copy");
+    QString closeLabel = QStringLiteral("Close");
     QString simulateLatencyLabel = QStringLiteral("Simulate High Latency");
 
     QString supportLink = QStringLiteral("Still need help? Contact Kelvora support.  \u203A");
@@ -215,8 +221,10 @@ struct DialogText
 DialogText exportLogsDialog();
 DialogText supportDialog();
 DialogText privacyDialog();
-DialogText rawPayloadDialog();
 DialogText simulateLatencyDialog();
+// The latest summary as the server sent it, as indented JSON; "No summary
+// yet" before the first.
+QString rawPayloadText(const std::optional<DeviceSummary> &summary);
 // Told after the advanced mode was flipped; `wasOn` is the mode before.
 DialogText advancedModeDialog(bool wasOn);
 
