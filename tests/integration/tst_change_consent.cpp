@@ -16,6 +16,7 @@
 #include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
 #include "features/consent/change_consent_model.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "support/test_scope.h"
 
@@ -25,15 +26,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 const QString kHub = QStringLiteral("hub-1");
 const QByteArray kConsentPath = "/v1/app/devices/hub-1/consent";

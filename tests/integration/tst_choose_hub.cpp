@@ -13,21 +13,13 @@
 #include "app/providers/hub_feed.h"
 #include "core/storage/preferences_store.h"
 #include "features/settings/settings_model.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "support/test_scope.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 // The hub id of a request path "/v1/app/devices/<id>/summary", decoded.
 QString hubOf(const RecordedRequest &request)

@@ -17,6 +17,7 @@
 #include "app/providers/hub_feed.h"
 #include "app/toast_center.h"
 #include "features/control/control_model.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "task_helpers.h"
 #include "test_scope.h"
@@ -24,15 +25,6 @@
 #include <memory>
 
 namespace {
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 const QRegularExpression kRequestedAt(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)"));
 
@@ -73,13 +65,7 @@ class TestControlModel : public QObject
         }
         return bodies;
     }
-    int summaryFetches() const
-    {
-        int n = 0;
-        for (const RecordedRequest &r : m_server->requests())
-            n += r.path.endsWith("/summary") ? 1 : 0;
-        return n;
-    }
+    int summaryFetches() const { return m_server->requestsEndingWith("/summary"); }
     void select(const QString &hub) { (*m_scope)->controller(selectedDeviceProvider)->setDevice(hub); }
 
     // Fetches a summary at once and waits until the model has it.

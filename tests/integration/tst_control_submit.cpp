@@ -11,6 +11,7 @@
 #include "app/providers/control_providers.h"
 #include "core/network/api_error.h"
 #include "core/storage/preferences_store.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "task_helpers.h"
 #include "support/test_scope.h"
@@ -18,15 +19,6 @@
 namespace {
 
 using SubmitValue = AsyncValue<ControlSubmitNone>;
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 const QJsonObject kSell{{"mode", "manual"}, {"action", "SELL"}, {"target_w", 1500}};
 

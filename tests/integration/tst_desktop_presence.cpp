@@ -19,21 +19,13 @@
 #include "app/providers/hub_feed.h"
 #include "app/settings_state.h"
 #include "build_settings.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "test_scope.h"
 
 #include <memory>
 
 namespace {
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 // The desktop's notification service, as far as the console uses it.
 class NotificationService : public QObject
@@ -77,13 +69,7 @@ class TestDesktopPresence : public QObject
     QDateTime m_reportedAt;
     NotificationService m_service;
 
-    int summaryFetches() const
-    {
-        int n = 0;
-        for (const RecordedRequest &r : m_server->requests())
-            n += r.path.endsWith("/summary") ? 1 : 0;
-        return n;
-    }
+    int summaryFetches() const { return m_server->requestsEndingWith("/summary"); }
     // The hub reports (as of `at`), and the feed fetches that at once.
     bool hubReports(const QDateTime &at)
     {

@@ -12,6 +12,7 @@
 #include "app/providers/dashboard_providers.h"
 #include "app/toast_center.h"
 #include "features/rec_details/rec_details_model.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "test_scope.h"
 
@@ -20,15 +21,6 @@
 Q_DECLARE_METATYPE(ScriptedResponse)
 
 namespace {
-
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"), AppUser{}};
-    }
-};
 
 const QJsonObject kAdvice{{"mode", "manual"}, {"target_w", 1500}};
 

@@ -19,6 +19,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "core/storage/preferences_store.h"
+#include "fixed_session.h"
 #include "recording_server.h"
 #include "app/providers/repository_providers.h"
 #include "support/test_scope.h"
@@ -28,21 +29,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // A session that is there at once, without the credential store or a sign-in.
-class FixedSession : public AuthController
-{
-public:
-    explicit FixedSession(std::optional<QString> token) : m_token(std::move(token)) { }
-
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{m_token, AppUser{}};
-    }
-
-private:
-    std::optional<QString> m_token;
-};
-
 bool isSummaryRequest(const RecordedRequest &request)
 {
     return request.path.endsWith("/summary");

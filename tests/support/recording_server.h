@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -98,6 +99,12 @@ public:
     void respondWith(const ScriptedResponse &response);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
+    // How many requests so far had a path ending in `pathEnd` ("/summary").
+    int requestsEndingWith(const QByteArray &pathEnd) const
+    {
+        return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
+                                 [&pathEnd](const RecordedRequest &r) { return r.path.endsWith(pathEnd); }));
+    }
     // Requests not answered yet (delayed or never answered).
     int pendingAnswers() const;
     // The clock of receivedAtMs / answeredAtMs.

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "fixed_session.h"
 #include "scripted_feeds.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -27,18 +28,6 @@ QVariant rowRole(DevicesModel &model, int row, const QByteArray &name)
 enum class Step { Send, Fail, Hang };
 
 // A signed-in account that is there at once.
-class FixedSession : public AuthController
-{
-public:
-    explicit FixedSession(AppUser user) : m_user(std::move(user)) { }
-
-protected:
-    QCoro::Task<AuthSessionState> build() override { co_return AuthSessionState{QStringLiteral("token"), m_user}; }
-
-private:
-    AppUser m_user;
-};
-
 QString isoMinutesAgo(int minutes)
 {
     return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
@@ -66,7 +55,7 @@ class TestDevicesModel : public QObject
         m_scope = std::make_unique<Scope>();
         m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
         m_scope->overrideWithFactory(authControllerProvider,
-                                     [this](Ref &) { return std::make_unique<FixedSession>(m_user); });
+                                     [this](Ref &) { return std::make_unique<FixedSession>(QStringLiteral("token"), m_user); });
         m_scope->overrideWithFactory(
             dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {

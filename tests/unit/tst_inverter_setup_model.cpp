@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "fixed_session.h"
 #include "scripted_feeds.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -28,16 +29,6 @@ Q_DECLARE_METATYPE(ScriptedResponse)
 namespace {
 
 // A signed-in account that is there at once.
-class FixedSession : public AuthController
-{
-protected:
-    QCoro::Task<AuthSessionState> build() override
-    {
-        co_return AuthSessionState{QStringLiteral("tok-1"),
-                                   AppUser{"demo@kelvora.example", QString("KV-HUB-0001"), {"KV-HUB-0001"}}};
-    }
-};
-
 QJsonObject objectOf(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
@@ -98,7 +89,7 @@ private slots:
             return isDiscovery(r) ? m_discovery : isSave(r) ? m_save : ScriptedResponse::json(404, QJsonObject());
         });
         m_scope = std::make_unique<RootScope>(AppEnv{m_server->baseUrl(), "app-key"});
-        (*m_scope)->overrideWithFactory(authControllerProvider, [](Ref &) { return std::make_unique<FixedSession>(); });
+        (*m_scope)->overrideWithFactory(authControllerProvider, [](Ref &) { return std::make_unique<FixedSession>(QStringLiteral("tok-1"), AppUser{"demo@kelvora.example", QString("KV-HUB-0001"), {"KV-HUB-0001"}}); });
         (*m_scope)->overrideWithFactory(
             dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
