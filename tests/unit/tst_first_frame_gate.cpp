@@ -38,35 +38,29 @@ private slots:
         QCOMPARE(heard, std::optional<bool>(true));
     }
 
-    void abandoningResumesEveryWaiterWithFalse()
+    // Opened: every waiter goes on, hearing true. Abandoned (the program is
+    // ending): every waiter goes on at once, hearing false, and a late first
+    // frame lets nothing start. Whichever comes first holds.
+    void everyWaiterHearsHowTheGateSettled_data()
     {
-        FirstFrameGate &gate = FirstFrameGate::instance();
-        gate.close();
-        std::optional<bool> first, second;
-        waitAtGate(first);
-        waitAtGate(second);
-        QVERIFY(!first && !second);
-        gate.abandon();
-        QCOMPARE(first, std::optional<bool>(false));
-        QCOMPARE(second, std::optional<bool>(false));
-        // The program is ending: a late first frame lets nothing start.
-        gate.open();
-        QVERIFY(!gate.isOpen());
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("first frame drawn") << true;
+        QTest::newRow("program ending first") << false;
     }
-
-    void openingResumesEveryWaiterWithTrue()
+    void everyWaiterHearsHowTheGateSettled()
     {
+        QFETCH(bool, opened);
         FirstFrameGate &gate = FirstFrameGate::instance();
         gate.close();
         std::optional<bool> first, second;
         waitAtGate(first);
         waitAtGate(second);
         QVERIFY(!first && !second);
-        gate.open();
-        QCOMPARE(first, std::optional<bool>(true));
-        QCOMPARE(second, std::optional<bool>(true));
-        gate.abandon();
-        QVERIFY(gate.isOpen());
+        opened ? gate.open() : gate.abandon();
+        QCOMPARE(first, std::optional<bool>(opened));
+        QCOMPARE(second, std::optional<bool>(opened));
+        opened ? gate.abandon() : gate.open();
+        QCOMPARE(gate.isOpen(), opened);
     }
 
     void aQuitBeforeTheFirstFrameLetsWaitersGo()
