@@ -129,6 +129,48 @@ private slots:
         QCOMPARE(v.planIndex, int(plan));
     }
 
+    // Without the service or a hub nothing can be sent: every control is
+    // off and the notice says why; a silent hub only gets its offline line.
+    void whyControlsAreOff_data()
+    {
+        QTest::addColumn<bool>("connectionLost");
+        QTest::addColumn<QString>("hub");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("live hub") << false << "hub-1" << false << true << QString();
+        QTest::newRow("connection lost")
+            << true << "hub-1" << false << false
+            << "Connection lost · controls come back once the service answers again";
+        QTest::newRow("connection lost, no hub either")
+            << true << "" << false << false << "Connection lost · controls come back once the service answers again";
+        QTest::newRow("no hub") << false << "  " << false << false << "No hub on this account yet";
+        QTest::newRow("hub silent for an hour") << false << "hub-1" << true << true << "Hub offline since";
+    }
+    void whyControlsAreOff()
+    {
+        QFETCH(bool, connectionLost);
+        QFETCH(QString, hub);
+        QFETCH(bool, stale);
+        QFETCH(bool, usable);
+        QFETCH(QString, notice);
+        DeviceSummary summary = withDetails();
+        summary.deviceStatus = QStringLiteral("active");
+        QJsonObject latest = *summary.latest;
+        latest.insert("ts", (stale ? kNow.addSecs(-3600) : kNow.addSecs(-10)).toString(Qt::ISODate));
+        summary.latest = latest;
+        ControlInputs in = inputs(summary, false);
+        in.selectedId = hub;
+        in.connectionLost = connectionLost;
+        in.powerFrac = 0.35;
+        const control::ControlView v = control::buildView(in, kNow);
+        QCOMPARE(v.modeEnabled, usable);
+        QCOMPARE(v.tabsEnabled, usable);
+        QCOMPARE(v.sliderEnabled, usable);
+        QCOMPARE(v.confirmEnabled, usable);
+        QVERIFY2(notice.isEmpty() ? v.noticeText.isEmpty() : v.noticeText.startsWith(notice), qPrintable(v.noticeText));
+    }
+
     void sliderKeepsItsRange()
     {
         ControlInputs in = inputs(withDetails(), false);
