@@ -1,6 +1,7 @@
 #include "qml_harness.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickStyle>
@@ -99,10 +100,33 @@ bool QmlHarness::showsText(const QString &text) const
     return anyText(m_window->contentItem(), text);
 }
 
+// Scrolls every enclosing Flickable so the item's centre is in its view, as
+// a user scrolls before clicking; a page whose content grows late (a slow
+// reply under load) would otherwise move the target below the window.
+static void bringIntoView(QQuickItem *item)
+{
+    for (QQuickItem *outer = item->parentItem(); outer; outer = outer->parentItem()) {
+        if (!outer->inherits("QQuickFlickable"))
+            continue;
+        auto *content = outer->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const qreal centreY = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+        const qreal top = outer->property("contentY").toReal();
+        if (centreY >= top && centreY <= top + outer->height())
+            continue;
+        const qreal maxY = std::max<qreal>(0, outer->property("contentHeight").toReal() - outer->height());
+        outer->setProperty("contentY", std::clamp<qreal>(centreY - outer->height() / 2, 0, maxY));
+    }
+}
+
 void QmlHarness::click(QQuickItem *item)
 {
     QVERIFY2(item, "nothing to click");
+    bringIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QVERIFY2(QRectF(QPointF(0, 0), m_window->size()).contains(centre),
+             qPrintable(QString("%1 lies outside the window").arg(item->objectName())));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
