@@ -1,8 +1,10 @@
+#include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -17,6 +19,7 @@
 #include "app/window_placement.h"
 #include "app/termination_signals.h"
 #include "build_settings.h"
+#include "core/logging/log_book.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -46,6 +49,11 @@ int main(int argc, char *argv[])
     SingleInstance instance(SingleInstance::defaultName());
     if (instance.handedToRunningInstance())
         return 0;
+
+    // Kept for support: the latest lines in memory and in a few small files.
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    LogBook logBook(dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(QStringLiteral("logs")));
+    logBook.install();
 
     Scope rootScope;
     rootScope.overrideWith(appEnvProvider, AppEnv::fromBuildSettings());

@@ -6,6 +6,7 @@
 #include "app/app_router.h"
 #include "app/device_state.h"
 #include "app/first_frame_gate.h"
+#include "core/logging/log_categories.h"
 #include "core/network/access_refused.h"
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
@@ -106,14 +107,18 @@ QCoro::Task<AuthSessionState> AuthController::build()
     }
     if (overtaken())
         co_return sessionNow();
-    if (!failure)
+    if (!failure) {
+        qCInfo(lcSession, "session restored (%d hubs)", static_cast<int>(account.devices.size()));
         co_return AuthSessionState{token, account};
+    }
     if (!accessRefused(failure)) {
+        qCInfo(lcSession, "session not restored: the service could not confirm it; kept for the next start");
         // Offline, a time-out, a server error: start signed out, keep the
         // stored token and hub so that the next start restores them.
         co_return AuthSessionState::signedOut();
     }
 
+    qCInfo(lcSession, "stored session refused by the service; signed out");
     co_await forgetStoredToken(store);
     if (overtaken())
         co_return sessionNow();
@@ -142,6 +147,7 @@ QCoro::Task<AuthSessionState> AuthController::signIn(QString email, QString pass
         auto choose = restoreSelectedDevice(result.user);
         co_await std::move(choose);
         const AuthSessionState session{result.token, result.user};
+        qCInfo(lcSession, "signed in (%d hubs)", static_cast<int>(result.user.devices.size()));
         if (self)
             setState(AsyncValue<AuthSessionState>::data(session));
         co_return session;
@@ -177,6 +183,7 @@ QCoro::Task<void> AuthController::checkSession()
         co_return;
 
     ++m_operations;
+    qCInfo(lcSession, "session ended by the service; signing out");
     co_await forgetStoredToken(store);
     if (!self)
         co_return;
@@ -190,6 +197,7 @@ QCoro::Task<void> AuthController::logout()
 {
     QPointer<AuthController> self(this);
     ++m_operations;
+    qCInfo(lcSession, "signing out");
     const AuthSessionState *current = state().valuePtr();
     const QString token = current ? current->token.value_or(QString()) : QString();
     const AppEnv env = ref().read(appEnvProvider);
@@ -211,8 +219,10 @@ QCoro::Task<void> AuthController::logout()
 
     if (!token.isEmpty()) {
         const int deadlineMs = static_cast<int>(m_limits.serverSignOut.count());
-        auto repository = std::make_shared<AuthRepository>(std::make_shared<ApiClient>(
-            env.appKey, env.apiBaseUrl, QString(), deadlineMs, deadlineMs, deadlineMs));
+        auto client = std::make_shared<ApiClient>(env.appKey, env.apiBaseUrl, QString(), deadlineMs, deadlineMs,
+                                                  deadlineMs);
+        client->setRequestLog(ref().read(requestLogProvider));
+        auto repository = std::make_shared<AuthRepository>(std::move(client));
         tellServerSignedOut(repository, token); // not awaited
     }
     // Signed out locally either way, but a token left in the store would

@@ -1,5 +1,7 @@
 #include "app/desktop_notifier.h"
 
+#include "core/logging/log_categories.h"
+
 #include "build_settings.h"
 
 #include <QtGlobal>
@@ -31,7 +33,7 @@ void DesktopNotifier::show(const desktop_notices::Notice &notice)
         done->deleteLater();
         if (done->isError() && !m_toldUnavailable) {
             m_toldUnavailable = true;
-            qWarning("desktop notifications: not shown (%s)", qPrintable(done->error().message()));
+            qCWarning(lcUi, "desktop notifications: not shown (%s)", qPrintable(done->error().message()));
         }
     });
 #else

@@ -1,5 +1,7 @@
 #include "app/file_chooser_support.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QLoggingCategory>
 #include <QQmlComponent>
 
@@ -35,7 +37,7 @@ bool FileChooserSupport::available()
     QString error;
     m_available = engine && fallbackLoads(*engine, &error);
     if (!*m_available)
-        qWarning().noquote() << "The file chooser cannot be opened:" << (engine ? error : QStringLiteral("no QML engine"));
+        qCWarning(lcUi).noquote() << "The file chooser cannot be opened:" << (engine ? error : QStringLiteral("no QML engine"));
 #endif
     return *m_available;
 }

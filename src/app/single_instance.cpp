@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "core/logging/log_categories.h"
+
 #include "app/window_placement.h"
 #include "build_settings.h"
 
@@ -60,7 +62,7 @@ bool SingleInstance::handedToRunningInstance()
     QLocalServer::removeServer(m_name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(m_name))
-        qWarning("single instance: cannot listen on %s: %s", qUtf8Printable(m_name),
+        qCWarning(lcUi, "single instance: cannot listen on %s: %s", qUtf8Printable(m_name),
                  qUtf8Printable(m_server.errorString()));
     return false;
 }

@@ -1,5 +1,7 @@
 #include "app/termination_signals.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -42,7 +44,7 @@ void watchSignals(QCoreApplication &app)
 {
     if (s_signalFds[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_signalFds) != 0) {
-            qWarning("termination signals: no socket pair; SIGTERM and SIGINT end the program at once");
+            qCWarning(lcUi, "termination signals: no socket pair; SIGTERM and SIGINT end the program at once");
             return;
         }
         for (const int fd : s_signalFds) {

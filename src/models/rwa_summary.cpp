@@ -23,6 +23,7 @@ RwaSummary RwaSummary::fromJson(const QJsonObject &json)
     json::requireObjectOrAbsent(json, QStringLiteral("oracle_device"));
 
     RwaSummary summary;
+    summary.received = json;
     summary.deviceIdHash = json::textOr(json.value(QLatin1String("device_id_hash")), QString());
     summary.oracle = json::textOr(json.value(QLatin1String("oracle")), QString());
     summary.beneficiaryWallet = json::textOrNone(json.value(QLatin1String("beneficiary_wallet")));

@@ -39,6 +39,8 @@ struct RwaSummary
     QString nextAction = QStringLiteral("unknown");
     EkwhBalance ekwhBalance;
     ReferencePrice referencePrice;
+    // The whole object as it came, for diagnostics.
+    QJsonObject received;
 
     // Lenient decoding. Throws DecodingError when "oracle_device",
     // "ekwh_balance" or "reference_price" holds something other than an

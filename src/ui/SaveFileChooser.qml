@@ -11,6 +11,7 @@ Item {
     property string title
     property string defaultSuffix
     property string nameFilter         // "CSV files (*.csv)"
+    property url suggestedFile         // where the chooser starts, if set
 
     signal accepted(url file)
 
@@ -21,6 +22,8 @@ Item {
         }
         if (!chooser.dialog)
             chooser.dialog = dialogComponent.createObject(chooser)
+        if (chooser.suggestedFile.toString() !== "")
+            chooser.dialog.selectedFile = chooser.suggestedFile
         chooser.dialog.open()
     }
 

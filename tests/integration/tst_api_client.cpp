@@ -10,6 +10,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
+#include "core/network/request_log.h"
 #include "support/recording_server.h"
 #include "support/task_helpers.h"
 
@@ -442,6 +443,47 @@ private slots:
         QVERIFY2(error->toString().startsWith(QStringLiteral("ApiError [receive timeout]: ")),
                  qPrintable(error->toString()));
         QVERIFY(error->message()->contains(QStringLiteral("receive time limit of 300 ms")));
+    }
+
+    // What the request log keeps of answers, failures and refusals: method,
+    // path (prefix and hub id, no query), status or failure, size; never a
+    // header, query or body.
+    void requestLogKeepsNoSecrets()
+    {
+        RecordingServer server;
+        server.setHandler([](const RecordedRequest &request) {
+            if (request.path.endsWith("/gone"))
+                return ScriptedResponse::hangup();
+            if (request.path.endsWith("/busy"))
+                return ScriptedResponse::json(502, QJsonObject{{"detail", "busy"}});
+            return ScriptedResponse::json(200, QJsonObject{{"pv_w", 1234}});
+        });
+        ApiClient client(QStringLiteral("app-key-7"), server.baseUrl() + QStringLiteral("/api"),
+                         QStringLiteral("token-9"));
+        auto log = std::make_shared<RequestLog>();
+        client.setRequestLog(log);
+
+        awaitTask(client.get(QStringLiteral("/v1/app/devices/hub-1/summary"), {.query = {{"q", "owner@x.example"}}}));
+        awaitTask(client.post(QStringLiteral("/v1/app/auth/login"), QJsonObject{{"password", "pw-5"}}));
+        QVERIFY(errorOf<ApiError>(client.get(QStringLiteral("/busy"))));
+        QVERIFY(errorOf<ApiError>(client.get(QStringLiteral("/gone"))));
+        QVERIFY(errorOf<ApiError>(client.get(QStringLiteral("/a/../b")))); // refused before sending
+
+        const QList<RequestRecord> records = log->records();
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records[0].method, QString("GET"));
+        QCOMPARE(records[0].path, QString("/api/v1/app/devices/hub-1/summary"));
+        QCOMPARE(records[0].status, std::optional<int>(200));
+        QVERIFY(records[0].bytes > 0);
+        QCOMPARE(records[1].method, QString("POST"));
+        QCOMPARE(records[2].status, std::optional<int>(502));
+        QCOMPARE(records[3].status, std::nullopt);
+        QCOMPARE(records[3].failure, QString("connection"));
+        QVERIFY(log->spread());
+        QCOMPARE(log->spread()->samples, 3); // the hang-up had no answer to time
+        for (const RequestRecord &record : records)
+            for (const char *secret : {"app-key-7", "token-9", "pw-5", "owner@x.example", "?"})
+                QVERIFY2(!RequestLog::describe(record).contains(QLatin1String(secret)), secret);
     }
 
     void steadyTrickleIsNoTimeout()

@@ -1,11 +1,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
+#include "app/diagnostics_bundle.h"
+#include "app/providers/diagnostics_providers.h"
+#include "app/toast_center.h"
+#include "core/logging/log_book.h"
+#include "core/logging/log_categories.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/settings_state.h"
 #include "core/network/api_client.h"
@@ -74,6 +81,15 @@ class TestSettingsScreen : public QObject
         const bool shown = QTest::qWaitFor([&] { return text("dialogTitle") == title; }, 5000);
         QTest::mouseRelease(m_ui->window(), Qt::LeftButton, Qt::NoModifier, centre);
         return shown;
+    }
+
+    // The file chooser's dialog, once the page made it.
+    QObject *fileDialog() const
+    {
+        for (QObject *object : m_ui->window()->findChildren<QObject *>())
+            if (QByteArray(object->metaObject()->className()).startsWith("QQuickFileDialog"))
+                return object;
+        return nullptr;
     }
 
     void closeDialog()
@@ -234,14 +250,65 @@ private slots:
         QTRY_VERIFY(!item("rawPayloadRow"));
     }
 
+    // Export through the real row and file chooser after both feeds ran;
+    // the archive is unpacked and every file searched for the token, the
+    // app key, the password and the address.
+    void exportHoldsNoSecrets()
+    {
+        LogBook book{QString()};
+        book.install();
+        QVERIFY(openSettings(kWindow));
+        const AsyncValue<AuthSessionState> session = m_ui->scope().read(authControllerProvider);
+        QVERIFY(session.valuePtr() && session.valuePtr()->token);
+        const QString token = *session.valuePtr()->token;
+        router()->go(QStringLiteral("/rewards"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui->scope().read(receivedPayloadsProvider)->oracle.has_value(), 15000);
+        router()->go(QStringLiteral("/settings"));
+        QTRY_VERIFY_WITH_TIMEOUT(item("exportLogsRow"), 10000);
+        QTRY_VERIFY(!text("latencySpread").isEmpty());
+        QVERIFY2(text("latencySpread").contains(QRegularExpression("^p50 \\d+ ms · p95 \\d+ ms$")),
+                 qPrintable(text("latencySpread")));
+        qCWarning(lcSession).noquote() << "a careless line:" << token << "demo@kelvora.example";
+
+        // The chooser starts in the documents folder, or at home without one.
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&realHome] { qputenv("HOME", realHome); });
+        QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
+        settle();
+        m_ui->click(item("exportLogsRow"));
+        QObject *chooser = nullptr;
+        QTRY_VERIFY((chooser = fileDialog()));
+        QTRY_VERIFY(chooser->property("visible").toBool());
+        QVERIFY(QMetaObject::invokeMethod(chooser, "accept"));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 10000);
+        const QStringList written = QDir(home.path()).entryList({"kelvora-diagnostics-*.zip"});
+        QCOMPARE(written.size(), 1);
+        const QString path = QDir(home.path()).filePath(written.first());
+        QCOMPARE(toasts.at(0).at(0).toString(), "Diagnostics saved to " + QDir::toNativeSeparators(path));
+        book.uninstall();
+
+        const std::optional<QList<diagnostics::BundleFile>> files = diagnostics::readZip(path);
+        QVERIFY(files);
+        QMap<QString, QByteArray> byName;
+        for (const diagnostics::BundleFile &file : *files) {
+            byName.insert(file.name, file.bytes);
+            for (const QString &secret : {token, kAppKey, kPassword, QStringLiteral("demo@kelvora.example")})
+                QVERIFY2(!file.bytes.contains(secret.toUtf8()), qPrintable(file.name + " holds " + secret));
+        }
+        for (const char *name : {"about.txt", "settings.json", "requests.txt", "log.txt", "summary.json", "oracle.json"})
+            QVERIFY2(byName.contains(name), name);
+        QVERIFY(byName["requests.txt"].contains("/summary 200 "));
+        QVERIFY(byName["log.txt"].contains("a careless line: [redacted] d***@kelvora.example"));
+        QVERIFY(QJsonDocument::fromJson(byName["summary.json"]).object().contains("received"));
+    }
+
     void dialogs_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("export") << "exportLogsRow" << "Export Logs"
-                                << "This is a UI placeholder. Next step: generate a diagnostics bundle and "
-                                   "share/export.";
         QTest::newRow("support") << "supportLink" << "Support"
                                  << "Support link is a UI placeholder.\n\nNext: open email/chat support or in-app "
                                     "ticket.";

@@ -1,6 +1,7 @@
 #include "app/providers/dashboard_providers.h"
 
 #include "app/device_state.h"
+#include "app/providers/diagnostics_providers.h"
 #include "app/providers/history_providers.h"
 
 const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
@@ -10,7 +11,12 @@ const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
                 std::move(ref), std::move(out),
                 {&DeviceRepository::fetchSummary, &FeedPauses::summaryPause,
                  [](Ref &run, std::optional<int> elapsedMs) { run.set(dashboardApiLatencyMsProvider, elapsedMs); },
-                 &dashboardSummaryHubProvider, &summaryHealthProvider, &recordSummary});
+                 &dashboardSummaryHubProvider, &summaryHealthProvider,
+                 [](Ref &run, const QString &hub, const DeviceSummary &summary) {
+                     run.read(receivedPayloadsProvider)->summary = {hub, summary.received};
+                     recordSummary(run, hub, summary);
+                 },
+                 "summary feed"});
         },
         AutoDispose);
 

@@ -11,6 +11,7 @@
 
 #include "app/providers/feed_health.h"
 #include "app/providers/repository_providers.h"
+#include "core/logging/log_categories.h"
 #include "core/network/access_refused.h"
 #include "core/state/cells.h"
 
@@ -80,6 +81,8 @@ struct HubFeed
     const SettableProvider<FeedHealth> *health = nullptr;
     // Told each value with its hub just before it is sent. Empty: nothing.
     std::function<void(Ref &, const QString &hub, const T &value)> received;
+    // How the log names the feed.
+    const char *name = "hub feed";
 };
 
 // What a screen shows of a hub feed's value while the feed restarts or
@@ -189,6 +192,8 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             sentFor(hubId);
             if (!stillCurrent)
                 co_return;
+            if (failuresInARow > 0)
+                qCInfo(lcFeeds, "%s: answering again after %d failed fetches", feed.name, failuresInARow);
             failuresInARow = 0;
             tellHealth([](FeedHealth &h) {
                 h.lastAnswer = QDateTime::currentDateTime();
@@ -204,6 +209,7 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
         if (failure) {
             measured(std::nullopt);
             if (accessRefused(failure)) {
+                qCWarning(lcFeeds, "%s: access refused; stopped until a restart", feed.name);
                 tellHealth([](FeedHealth &h) { h.retryAt.reset(); });
                 if (sessionRefused(failure))
                     checkSessionAfterRefusal(ref);
@@ -212,6 +218,9 @@ QCoro::Task<void> pollHub(Ref ref, Emitter<std::optional<T>> out, HubFeed<T> fee
             if (!out.fail(failure))
                 co_return;
             wait = retry.after(++failuresInARow);
+            qCInfo(lcFeeds).noquote() << QStringLiteral("%1: fetch failed (%2); trying again in %3 s")
+                                             .arg(QLatin1String(feed.name), describeException(failure))
+                                             .arg(wait.count() / 1000.0);
             tellHealth([&failure, wait](FeedHealth &h) {
                 h.retryAt = QDateTime::currentDateTime().addMSecs(wait.count());
                 h.failure = describeException(failure);

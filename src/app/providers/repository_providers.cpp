@@ -7,21 +7,22 @@
 const SettableProvider<ApiTimeLimits> apiTimeLimitsProvider =
     settableProvider<ApiTimeLimits>(ApiTimeLimits{}, KeepAlive);
 
-namespace {
+const Provider<std::shared_ptr<RequestLog>> requestLogProvider = computedProvider(
+    [](Ref &) { return std::make_shared<RequestLog>(); }, KeepAlive);
 
-std::shared_ptr<ApiClient> clientFor(Ref &ref, const QString &token)
+std::shared_ptr<ApiClient> apiClientFor(Ref &ref, const QString &token)
 {
     const AppEnv env = ref.watch(appEnvProvider);
     const ApiTimeLimits limits = ref.watch(apiTimeLimitsProvider);
-    return std::make_shared<ApiClient>(env.appKey, env.apiBaseUrl, token, limits.connectMs, limits.receiveMs,
-                                       limits.deadlineMs);
+    auto client = std::make_shared<ApiClient>(env.appKey, env.apiBaseUrl, token, limits.connectMs,
+                                              limits.receiveMs, limits.deadlineMs);
+    client->setRequestLog(ref.read(requestLogProvider));
+    return client;
 }
-
-} // namespace
 
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider = computedProvider(
     [](Ref &ref) {
-        return std::make_shared<AuthRepository>(clientFor(ref, QString()));
+        return std::make_shared<AuthRepository>(apiClientFor(ref, QString()));
     },
     KeepAlive);
 
@@ -31,6 +32,6 @@ const Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider = com
         QString token;
         if (const AuthSessionState *s = session.valuePtr())
             token = s->token.value_or(QString());
-        return std::make_shared<DeviceRepository>(clientFor(ref, token));
+        return std::make_shared<DeviceRepository>(apiClientFor(ref, token));
     },
     KeepAlive);

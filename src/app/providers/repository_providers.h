@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/network/api_client.h"
+#include "core/network/request_log.h"
 #include "core/state/cells.h"
 #include "repositories/auth_repository.h"
 #include "repositories/device_repository.h"
@@ -20,6 +21,13 @@ struct ApiTimeLimits
 };
 
 extern const SettableProvider<ApiTimeLimits> apiTimeLimitsProvider;
+
+// The run's latest API requests, written by every client the cells build.
+extern const Provider<std::shared_ptr<RequestLog>> requestLogProvider;
+
+// A client of the one API with the run's settings and request log; an empty
+// token leaves the Authorization header out.
+std::shared_ptr<ApiClient> apiClientFor(Ref &ref, const QString &token);
 
 // The authentication API: application key and base URL, no session token
 // (the calls that need one add it themselves). Built once.

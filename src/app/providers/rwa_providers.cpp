@@ -1,5 +1,6 @@
 #include "app/providers/rwa_providers.h"
 
+#include "app/providers/diagnostics_providers.h"
 #include "app/providers/hub_feed.h"
 
 const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider = pollingProvider<std::optional<RwaSummary>>(
@@ -11,7 +12,11 @@ const PollingProvider<std::optional<RwaSummary>> rwaSummaryProvider = pollingPro
                                                 elapsedMs ? std::optional(QDateTime::currentDateTimeUtc())
                                                           : std::nullopt);
                                     },
-                                    &rwaSummaryHubProvider});
+                                    &rwaSummaryHubProvider, nullptr,
+                                    [](Ref &run, const QString &hub, const RwaSummary &summary) {
+                                        run.read(receivedPayloadsProvider)->oracle = {hub, summary.received};
+                                    },
+                                    "oracle feed"});
     },
     AutoDispose);
 

@@ -1,8 +1,11 @@
 #include "core/network/api_client.h"
 
+#include "core/logging/log_categories.h"
 #include "core/network/api_error.h"
+#include "core/network/request_log.h"
 #include "core/network/transfer_watchdog.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -126,29 +129,67 @@ std::optional<ApiError> failureOf(QNetworkReply *reply, TransferWatchdog::Limit 
     return std::nullopt;
 }
 
+QString failureName(ApiError::Kind kind)
+{
+    switch (kind) {
+    case ApiError::Kind::ConnectionTimeout: return QStringLiteral("connect time-out");
+    case ApiError::Kind::SendTimeout: return QStringLiteral("send time-out");
+    case ApiError::Kind::ReceiveTimeout: return QStringLiteral("receive time-out");
+    case ApiError::Kind::BadCertificate: return QStringLiteral("bad certificate");
+    case ApiError::Kind::BadResponse: return QStringLiteral("bad response");
+    case ApiError::Kind::Cancelled: return QStringLiteral("cancelled");
+    case ApiError::Kind::ConnectionError: return QStringLiteral("connection");
+    case ApiError::Kind::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
 // Everything it needs is held by value, the manager included, so the
 // request survives the ApiClient that started it.
 QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
                                  QNetworkRequest request, std::optional<QByteArray> postPayload,
-                                 int connectTimeoutMs, int receiveTimeoutMs, int deadlineMs)
+                                 int connectTimeoutMs, int receiveTimeoutMs, int deadlineMs,
+                                 std::shared_ptr<RequestLog> log)
 {
+    RequestRecord record{QDateTime::currentDateTimeUtc(), postPayload ? QStringLiteral("POST") : QStringLiteral("GET"),
+                         request.url().path(QUrl::FullyEncoded)};
+    QElapsedTimer stopwatch;
+    stopwatch.start();
     QNetworkReply *reply =
         postPayload ? manager->post(request, *postPayload) : manager->get(request);
     // Deferred: the coroutine may end inside one of the reply's signals.
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
     const auto *watchdog = new TransferWatchdog(reply, connectTimeoutMs, receiveTimeoutMs, deadlineMs,
                                                 ApiClient::kMaxResponseBodyBytes);
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [received](qint64 bytes, qint64) { *received = bytes; });
 
     co_await reply;
 
+    const auto logged = [&](std::optional<int> status, QString failure) {
+        if (!log)
+            return;
+        record.status = status;
+        record.failure = std::move(failure);
+        record.durationMs = stopwatch.elapsed();
+        record.bytes = *received;
+        log->add(record);
+    };
     if (auto failure =
-            failureOf(reply, watchdog->expired(), connectTimeoutMs, receiveTimeoutMs, deadlineMs))
+            failureOf(reply, watchdog->expired(), connectTimeoutMs, receiveTimeoutMs, deadlineMs)) {
+        const std::optional<int> status = failure->statusCode();
+        logged(status, status ? QString() : failureName(failure->kind()));
+        qCInfo(lcNetwork).noquote() << record.method << record.path << "failed:"
+                                    << (status ? QString::number(*status) : failureName(failure->kind()));
         throw *failure;
+    }
 
     ApiResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.headers = reply->rawHeaderPairs();
     response.body = decodeBody(reply);
+    logged(response.statusCode, {});
     co_return response;
 }
 
@@ -232,7 +273,7 @@ QCoro::Task<ApiResponse> ApiClient::send(QString path, std::optional<QByteArray>
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     return perform(m_manager, std::move(request), std::move(postPayload), m_connectTimeoutMs,
-                   m_receiveTimeoutMs, m_requestDeadlineMs);
+                   m_receiveTimeoutMs, m_requestDeadlineMs, m_requestLog);
 }
 
 ApiClient::Headers ApiClient::buildDefaultHeaders(const QString &appKey, const QString &bearerToken)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class RequestLog;
 
 // What a single request adds to the client's settings, e.g.
 // client.get(path, {.query = {{"n", "120"}}}).
@@ -77,6 +78,10 @@ public:
     QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonObject> body = std::nullopt,
                                   Options options = {}) const;
 
+    // Every request sent from now on is recorded there (never its headers,
+    // query or body); none records nothing.
+    void setRequestLog(std::shared_ptr<RequestLog> log) { m_requestLog = std::move(log); }
+
     const QString &baseUrl() const noexcept { return m_baseUrl; }
     const Headers &defaultHeaders() const noexcept { return m_defaultHeaders; }
     int connectTimeoutMs() const noexcept { return m_connectTimeoutMs; }
@@ -104,4 +109,5 @@ private:
     int m_receiveTimeoutMs;
     int m_requestDeadlineMs;
     std::shared_ptr<QNetworkAccessManager> m_manager;
+    std::shared_ptr<RequestLog> m_requestLog;
 };

@@ -1,5 +1,7 @@
 #include "core/storage/history_store.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -18,14 +20,14 @@ qint64 nowMs()
 // The database's own words go to the log; the owner is told what it means.
 QString unwritableReason(const QString &detail)
 {
-    qWarning("local history cannot be written: %s", qUtf8Printable(detail));
+    qCWarning(lcStorage, "local history cannot be written: %s", qUtf8Printable(detail));
     return QStringLiteral("The local history file cannot be written (the disk may be full or the file read-only), "
                           "so no history is kept until the console starts again.");
 }
 
 } // namespace
 
-HistoryStore::HistoryStore(const QString &path, QObject *parent) : QObject(parent)
+HistoryStore::HistoryStore(const QString &path, QObject *parent) : QObject(parent), m_path(path)
 {
     m_thread.setObjectName(QStringLiteral("history"));
     m_worker = new QObject;

@@ -30,6 +30,7 @@ public:
     // The platform's per-user application data folder's history file.
     static QString defaultFilePath();
 
+    const QString &path() const { return m_path; }
     State state() const { return m_state; }
     // Why history is off, in the user's words; empty while it is on.
     QString offReason() const { return m_offReason; }
@@ -56,6 +57,7 @@ private:
     void post(std::function<void()> job);
     void turnOff(const QString &reason);
 
+    QString m_path;
     QThread m_thread;
     QObject *m_worker = nullptr; // lives on m_thread
     HistoryDb *m_db = nullptr;   // made, used and deleted on m_thread only

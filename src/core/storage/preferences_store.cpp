@@ -1,5 +1,7 @@
 #include "core/storage/preferences_store.h"
 
+#include "core/logging/log_categories.h"
+
 #include "core/storage/preferences_error.h"
 
 #include <QCoreApplication>
@@ -228,7 +230,7 @@ void PreferencesStore::writeNow()
     } else {
         // Once a retry has failed too, or at exit when none will follow.
         if ((m_lastWriteFailed || m_closing) && !m_failureLogged) {
-            qWarning("preferences: changes to %s could not be saved and may be lost (%s)",
+            qCWarning(lcStorage, "preferences: changes to %s could not be saved and may be lost (%s)",
                      qUtf8Printable(QDir::toNativeSeparators(m_filePath)), qUtf8Printable(error));
             m_failureLogged = true;
         }

@@ -1,5 +1,7 @@
 #include "features/common/screen_model.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include "features/common/error_text.h"
@@ -106,7 +108,7 @@ void ScreenModel::toast(const QString &text) const
 
 void ScreenModel::toastFailure(const QString &prefix, const QString &technicalText) const
 {
-    qWarning().noquote() << prefix + technicalText;
+    qCWarning(lcUi).noquote() << prefix + technicalText;
     toast(prefix + failureWords(technicalText));
 }
 

@@ -150,11 +150,14 @@ Item {
                     SettingRow {
                         objectName: "exportLogsRow"
                         width: mainRows.width
-                        tappable: true
+                        tappable: !settings.view.exportingLogs
                         chevron: true
                         iconName: "share"
                         label: settings.view.exportLabel
-                        onClicked: settings.showExportLogs()
+                        onClicked: {
+                            logSaver.suggestedFile = settings.suggestedLogFile()
+                            logSaver.open()
+                        }
                     }
                     DividerLine { width: mainRows.width }
                     SettingRow {
@@ -200,6 +203,14 @@ Item {
                                     opacity: 0.85
                                     font.pixelSize: 12.5 * screen.s
                                 }
+                            }
+                            PlainText {
+                                objectName: "latencySpread"
+                                anchors.right: latency.right
+                                visible: text !== ""
+                                text: settings.view.latencySpread
+                                color: AppColors.textSoft
+                                font.pixelSize: 12 * screen.s
                             }
                         }
                     }
@@ -316,6 +327,14 @@ Item {
         copyLabel: settings.view.copyLabel
         closeLabel: settings.view.closeLabel
         onCopyRequested: (text) => settings.copy(text)
+    }
+
+    SaveFileChooser {
+        id: logSaver
+        title: settings.view.exportTitle
+        defaultSuffix: "zip"
+        nameFilter: "Zip archives (*.zip)"
+        onAccepted: file => settings.exportLogs(file)
     }
 
     ConfirmDialog {

@@ -86,6 +86,13 @@ QString latencyValueText(std::optional<int> latencyMs)
     return latencyMs ? QString::number(*latencyMs) + QStringLiteral(" ms") : kNone;
 }
 
+QString latencySpreadText(const std::optional<LatencySpread> &spread)
+{
+    if (!spread)
+        return {};
+    return QStringLiteral("p50 %1 ms \u00B7 p95 %2 ms").arg(spread->p50Ms).arg(spread->p95Ms);
+}
+
 QString autonomyLabel(AutonomyLevel level)
 {
     switch (level) {

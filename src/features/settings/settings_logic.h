@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings_state.h"
+#include "core/network/request_log.h"
 #include "models/device_summary.h"
 
 #include <QColor>
@@ -22,6 +23,8 @@ QString latencyClassText(LatencyClass latency);
 QColor latencyClassColor(LatencyClass latency);
 // "<ms> ms", or "—" alone when there is no sample.
 QString latencyValueText(std::optional<int> latencyMs);
+// "p50 212 ms · p95 480 ms"; empty without samples.
+QString latencySpreadText(const std::optional<LatencySpread> &spread);
 
 QString autonomyLabel(AutonomyLevel level);
 // The line under the level in the autonomy sheet.

@@ -4,15 +4,21 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
+#include "app/diagnostics_bundle.h"
 #include "app/providers/consent_providers.h"
 #include "app/providers/dashboard_providers.h"
 #include "app/providers/history_providers.h"
+#include "app/providers/repository_providers.h"
 #include "app/settings_state.h"
 #include "app/toast_center.h"
 #include "features/common/view_update.h"
 
 #include <QCoroFuture>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <exception>
 
@@ -47,8 +53,11 @@ SettingsModel::SettingsModel(QObject *parent) : ScreenModel(parent)
         m_inputs.summary = std::move(summary);
         rebuild();
     });
+    // Every poll writes the latency: the spread of the request log is read
+    // again with it.
     watch(dashboardApiLatencyMsProvider, [this](const std::optional<int> &latencyMs) {
         m_inputs.latencyMs = latencyMs;
+        m_inputs.latencySpread = read(requestLogProvider)->spread();
         rebuild();
     });
 }
@@ -140,9 +149,55 @@ void SettingsModel::openConsent()
     read(appRouterProvider)->go(QStringLiteral("/consent-privacy"));
 }
 
-void SettingsModel::showExportLogs()
+QUrl SettingsModel::suggestedLogFile() const
 {
-    tell(settings::exportLogsDialog());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(diagnostics::suggestedFileName(QDateTime::currentDateTime())));
+}
+
+void SettingsModel::exportLogs(const QUrl &file)
+{
+    if (!file.isLocalFile() || m_inputs.exportingLogs || !scope())
+        return;
+    writeDiagnostics(file.toLocalFile());
+}
+
+QCoro::Task<> SettingsModel::writeDiagnostics(QString path)
+{
+    QPointer<SettingsModel> self(this);
+    const QPointer<Scope> cells = scope();
+    diagnostics::BundleInputs inputs = diagnostics::gatherInputs(*cells);
+    m_inputs.exportingLogs = true;
+    rebuild();
+    const std::shared_ptr<HistoryStore> store = read(historyStoreProvider);
+    const std::optional<HistoryKey> key =
+        historyKeyOf(read(authControllerProvider), inputs.hubId.value_or(QString()));
+    if (store) {
+        diagnostics::HistoryFacts facts;
+        facts.fileBytes = QFileInfo(store->path()).size();
+        facts.state = store->state() == HistoryStore::State::Off ? store->offReason() : QStringLiteral("on");
+        if (key) {
+            const std::optional<std::pair<qint64, qint64>> span = co_await store->span(*key);
+            if (span) {
+                facts.firstMs = span->first;
+                facts.lastMs = span->second;
+            }
+        }
+        inputs.history = facts;
+    }
+    if (!cells)
+        co_return;
+    QString error;
+    const bool written = diagnostics::writeZip(path, diagnostics::bundleFiles(inputs), &error);
+    cells->read(toastCenterProvider)
+        ->show(written ? QStringLiteral("Diagnostics saved to %1").arg(QDir::toNativeSeparators(path))
+                       : QStringLiteral("Could not save the diagnostics: %1").arg(error));
+    if (!self)
+        co_return;
+    m_inputs.exportingLogs = false;
+    rebuild();
 }
 
 void SettingsModel::showSupport()

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // View model of the settings screen: the local preferences with their
@@ -44,7 +45,11 @@ public:
     Q_INVOKABLE void toggleAdvancedMode();
 
     Q_INVOKABLE void openConsent();
-    Q_INVOKABLE void showExportLogs();
+    // Writes the diagnostics bundle (a zip) to the chosen file; a toast
+    // tells where it went or why not. A press while it runs is ignored.
+    Q_INVOKABLE void exportLogs(const QUrl &file);
+    // Where the file chooser starts: the documents folder and a dated name.
+    Q_INVOKABLE QUrl suggestedLogFile() const;
     Q_INVOKABLE void showSupport();
     Q_INVOKABLE void showPrivacy();
     // The latest summary as received, for the raw payload dialog.
@@ -75,6 +80,7 @@ private:
     void rebuild();
     void publish(settings::SettingsPage next);
     void tell(const settings::DialogText &dialog);
+    QCoro::Task<> writeDiagnostics(QString path);
 
     settings::SettingsInputs m_inputs;
     settings::SettingsView m_view;

@@ -31,6 +31,7 @@ SettingsPage buildView(const SettingsInputs &inputs)
     const LatencyClass latency = latencyClass(inputs.latencyMs);
     view.latencyClassText = latencyClassText(latency);
     view.latencyColor = latencyClassColor(latency);
+    view.latencySpread = latencySpreadText(inputs.latencySpread);
 
     view.aiExpanded = inputs.aiExpanded;
     view.aiEnabled = state.aiEnabled;
@@ -48,6 +49,7 @@ SettingsPage buildView(const SettingsInputs &inputs)
     view.signOutLabel = signOutLabel(inputs.userEmail);
     view.signingOut = inputs.signingOut;
     view.deletingHistory = inputs.deletingHistory;
+    view.exportingLogs = inputs.exportingLogs;
 
     view.pollingIndex = static_cast<int>(pollingChoices().indexOf(state.pollingSeconds));
     view.autonomyIndex = static_cast<int>(state.autonomyLevel);
@@ -59,12 +61,6 @@ SettingsPage buildView(const SettingsInputs &inputs)
         page.autonomyOptions.append({static_cast<int>(level), autonomyLabel(level), autonomyDescription(level),
                                      level == state.autonomyLevel});
     return page;
-}
-
-DialogText exportLogsDialog()
-{
-    return {QStringLiteral("Export Logs"),
-            QStringLiteral("This is a UI placeholder. Next step: generate a diagnostics bundle and share/export.")};
 }
 
 DialogText supportDialog()

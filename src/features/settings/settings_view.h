@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings_state.h"
+#include "core/network/request_log.h"
 #include "models/device_summary.h"
 
 #include <QColor>
@@ -66,6 +67,8 @@ struct SettingsView
     Q_PROPERTY(QString notificationsLabel MEMBER notificationsLabel)
     Q_PROPERTY(bool notifications MEMBER notifications)
     Q_PROPERTY(QString exportLabel MEMBER exportLabel)
+    Q_PROPERTY(QString exportTitle MEMBER exportTitle)
+    Q_PROPERTY(bool exportingLogs MEMBER exportingLogs)
     Q_PROPERTY(QString deleteHistoryLabel MEMBER deleteHistoryLabel)
     Q_PROPERTY(QString deleteHistoryTitle MEMBER deleteHistoryTitle)
     Q_PROPERTY(QString deleteHistoryMessage MEMBER deleteHistoryMessage)
@@ -75,6 +78,7 @@ struct SettingsView
     Q_PROPERTY(QString latencyLabel MEMBER latencyLabel)
     Q_PROPERTY(QString latencyValue MEMBER latencyValue)
     Q_PROPERTY(QString latencyClassText MEMBER latencyClassText)
+    Q_PROPERTY(QString latencySpread MEMBER latencySpread)
     Q_PROPERTY(QColor latencyColor MEMBER latencyColor)
     Q_PROPERTY(QString aiCardTitle MEMBER aiCardTitle)
     Q_PROPERTY(bool aiExpanded MEMBER aiExpanded)
@@ -125,6 +129,8 @@ public:
     QString notificationsLabel = QStringLiteral("Notifications");
     bool notifications = true;
     QString exportLabel = QStringLiteral("Export Logs");
+    QString exportTitle = QStringLiteral("Save the diagnostics");
+    bool exportingLogs = false;
     QString deleteHistoryLabel = QStringLiteral("Delete local history");
     QString deleteHistoryTitle = QStringLiteral("Delete local history?");
     QString deleteHistoryMessage =
@@ -137,6 +143,8 @@ public:
     QString latencyValue;
     QString latencyClassText;
     QColor latencyColor;
+    // "p50 212 ms · p95 480 ms" over the latest requests; empty before any.
+    QString latencySpread;
 
     QString aiCardTitle = QStringLiteral("AI & Autonomy");
     bool aiExpanded = false;
@@ -191,9 +199,11 @@ struct SettingsInputs
     QString apiBaseUrl;
     std::optional<DeviceSummary> summary;
     std::optional<int> latencyMs;
+    std::optional<LatencySpread> latencySpread;
     bool aiExpanded = false;
     bool networkExpanded = false;
     bool deletingHistory = false;
+    bool exportingLogs = false;
     bool signingOut = false;
 };
 
@@ -218,7 +228,6 @@ struct DialogText
     QString message;
     bool operator==(const DialogText &) const = default;
 };
-DialogText exportLogsDialog();
 DialogText supportDialog();
 DialogText privacyDialog();
 DialogText simulateLatencyDialog();
