@@ -46,7 +46,7 @@ std::optional<Notice> observe(HubWatch &watch, const QString &hub, const DeviceS
     }
     if (!watch.offlineSince)
         watch.offlineSince = offlineStart(summary, now);
-    if (watch.toldOffline || watch.offlineSince->secsTo(now) < kOfflineHoldSecs)
+    if (watch.toldOffline || display::secondsBetween(*watch.offlineSince, now) < kOfflineHoldSecs)
         return std::nullopt;
     watch.toldOffline = true;
     if (firstLook)
@@ -67,10 +67,9 @@ Notice commandNotice(const QString &hub, bool applied)
                   hubName(hub) + QStringLiteral(" has not shown the change you sent.")};
 }
 
-TrayState trayState(const std::optional<DeviceSummary> &summary, bool fetchFailing, bool networkDown,
-                    const QDateTime &now)
+TrayState trayState(const std::optional<DeviceSummary> &summary, bool fetchFailing, const QDateTime &now)
 {
-    if (fetchFailing || networkDown)
+    if (fetchFailing)
         return TrayState::NoConnection;
     if (!summary)
         return TrayState::Idle;

@@ -50,11 +50,11 @@ Notice commandNotice(const QString &hub, bool applied);
 // What the tray's picture says.
 enum class TrayState { Idle, Live, HubOffline, NoConnection };
 
-// Idle without a hub's summary (signed out, no hub) unless the connection is
-// lost; no connection while fetches fail or the system has no network; else
-// live or hub offline by the offline rule.
-TrayState trayState(const std::optional<DeviceSummary> &summary, bool fetchFailing, bool networkDown,
-                    const QDateTime &now);
+// No connection while the hub's fetches fail (as the connection bar: a
+// system that says it has no network while the service still answers is not
+// lost); else idle without a hub's summary (signed out, no hub); else live or
+// hub offline by the offline rule.
+TrayState trayState(const std::optional<DeviceSummary> &summary, bool fetchFailing, const QDateTime &now);
 
 // "Kelvora Desktop" and, on a second line, the hub and its export power,
 // its offline line, or the lost connection.

@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/device_state.h"
 #include "app/providers/control_providers.h"
+#include "app/providers/dashboard_providers.h"
 #include "app/providers/feed_health.h"
 #include "app/settings_state.h"
 #include "app/window_placement.h"
@@ -42,17 +43,17 @@ DesktopPresence::DesktopPresence(QQuickWindow *window, AppRouter *router, QObjec
     m_tick.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_tick, &QTimer::timeout, this, &DesktopPresence::rebuild);
 
-    watchHubSummary(FeedKeep::KeepLast, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &feed) {
+    watchHubSummary(FeedKeep::KeepLast, [this](std::optional<DeviceSummary> summary, const SummaryFeedValue &) {
         m_summary = std::move(summary);
-        m_fetchFailing = feed.hasError() && !accessRefused(feed.error());
+        rebuild();
+    });
+    // The connection bar's own reading, so the tray never says lost while the bar does not.
+    watch(summaryHealthProvider, [this](const FeedHealth &health) {
+        m_fetchFailing = health.failing();
         rebuild();
     });
     watch(selectedDeviceIdProvider, [this](const std::optional<QString> &id) {
         m_hub = id.value_or(QString()).trimmed();
-        rebuild();
-    });
-    watch(networkDownProvider, [this](bool down) {
-        m_networkDown = down;
         rebuild();
     });
     watch(settingsProvider, [this](const SettingsState &settings) {
@@ -120,8 +121,8 @@ void DesktopPresence::openWindow()
 
 void DesktopPresence::refresh()
 {
-    invalidate(dashboardSummaryProvider);
-    invalidate(rwaSummaryProvider);
+    if (Scope *cells = scope())
+        refetchHubFeeds(*cells);
 }
 
 void DesktopPresence::quit()
@@ -141,7 +142,7 @@ void DesktopPresence::rebuild()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const desktop_notices::TrayState state =
-        desktop_notices::trayState(m_summary, m_fetchFailing, m_networkDown, now);
+        desktop_notices::trayState(m_summary, m_fetchFailing, now);
     const QString tooltip = desktop_notices::trayTooltip(m_hub, m_summary, state, now);
     if (m_started && m_summary && !m_hub.isEmpty()) {
         if (const auto notice = desktop_notices::observe(m_watch, m_hub, *m_summary, now))

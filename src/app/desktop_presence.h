@@ -69,7 +69,6 @@ private:
     QString m_hub;
     std::optional<DeviceSummary> m_summary;
     bool m_fetchFailing = false;
-    bool m_networkDown = false;
     desktop_notices::TrayState m_state = desktop_notices::TrayState::Idle;
     QString m_tooltip = QStringLiteral("Kelvora Desktop");
     bool m_hides = false;

@@ -47,8 +47,7 @@ void FeedWaker::wake()
 {
     if (!m_scope)
         return;
-    m_scope->invalidate(dashboardSummaryProvider);
-    m_scope->invalidate(rwaSummaryProvider);
+    refetchHubFeeds(*m_scope);
 }
 
 bool FeedWaker::slept(qint64 wallMs, qint64 steadyMs)

@@ -1,8 +1,9 @@
 // The console outside its window against a real session bus and a real HTTP
 // peer: a notification service of the test's own receives what the owner is
 // told (the hub back online, a change applied), nothing at start, nothing
-// while notifications are off; the tray's tooltip follows the summary; a
-// tray host on the bus makes the tray available.
+// while notifications are off, nothing the active window already shows; the
+// tray's tooltip follows the summary; a tray host on the bus makes the tray
+// available.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +12,7 @@
 #include <QQmlExpression>
 #include <QtTest>
 
+#include "app/app_router.h"
 #include "app/auth_state.h"
 #include "app/desktop_presence.h"
 #include "app/device_state.h"
@@ -150,6 +152,38 @@ private slots:
         (*m_scope)->set(commandOutcomeProvider, std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 3}));
         QTRY_COMPARE_WITH_TIMEOUT(m_service.shown.size(), 3, 10000);
         QCOMPARE(m_service.shown[2].summary, QString("Change applied"));
+    }
+
+    // While the window is active on a page that already shows the news,
+    // the owner is not told it again; on another page, or once the window
+    // is not active, they are.
+    void nothingWhileTheWindowShowsIt()
+    {
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        AppRouter router(QStringLiteral("/home"));
+        DesktopPresence presence(&window, &router);
+        QTRY_VERIFY_WITH_TIMEOUT(presence.trayTooltip().contains("Hub offline since"), 10000);
+        presence.start();
+
+        // Home shows the hub back online: not told.
+        QVERIFY(hubReports(QDateTime::currentDateTimeUtc()));
+        QTRY_VERIFY_WITH_TIMEOUT(presence.trayTooltip().contains("export"), 10000);
+        // Home does not show a change's fate: told. The notices arrive in
+        // order, so the first one being this shows the one before was not sent.
+        (*m_scope)->set(commandOutcomeProvider, std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.shown.size(), 1, 10000);
+        QCOMPARE(m_service.shown[0].summary, QString("Change applied"));
+
+        router.go(QStringLiteral("/control"));
+        (*m_scope)->set(commandOutcomeProvider, std::optional<CommandOutcome>(CommandOutcome{"hub-1", false, 2}));
+        window.hide();
+        (*m_scope)->set(commandOutcomeProvider, std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 3}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.shown.size(), 2, 10000);
+        QCOMPARE(m_service.shown[1].summary, QString("Change applied"));
     }
 
     // The tray icon's QML as the root window loads it: its picture and

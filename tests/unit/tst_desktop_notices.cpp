@@ -103,35 +103,33 @@ private slots:
     {
         QTest::addColumn<std::optional<DeviceSummary>>("summary");
         QTest::addColumn<bool>("failing");
-        QTest::addColumn<bool>("networkDown");
         QTest::addColumn<qint64>("nowSecs");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("secondLine");
         DeviceSummary live = hubReporting(at(0));
         live.latest = QJsonObject{{"payload", QJsonObject{{"export_w", 1234.6}}}};
         const auto none = std::optional<DeviceSummary>();
-        QTest::newRow("signed out") << none << false << false << qint64(10) << int(TrayState::Idle) << QString();
-        QTest::newRow("live") << std::optional(live) << false << false << qint64(10) << int(TrayState::Live)
+        QTest::newRow("signed out") << none << false << qint64(10) << int(TrayState::Idle) << QString();
+        QTest::newRow("live") << std::optional(live) << false << qint64(10) << int(TrayState::Live)
                               << "Hub hub-a · export +1235 W";
-        QTest::newRow("offline") << std::optional(live) << false << false << qint64(310)
+        QTest::newRow("offline") << std::optional(live) << false << qint64(310)
                                  << int(TrayState::HubOffline)
                                  << "Hub hub-a · Hub offline since " + kReport.toLocalTime().toString("HH:mm") + " (5 min)";
-        QTest::newRow("fetches failing") << std::optional(live) << true << false << qint64(10)
+        QTest::newRow("fetches failing") << std::optional(live) << true << qint64(10)
                                          << int(TrayState::NoConnection) << "No connection to the service";
-        QTest::newRow("no network, no summary yet") << none << false << true << qint64(10)
-                                                    << int(TrayState::NoConnection) << "No connection to the service";
+        QTest::newRow("failing before any summary") << none << true << qint64(10) << int(TrayState::NoConnection)
+                                                    << "No connection to the service";
     }
 
     void theTraySaysLiveOfflineOrNoConnection()
     {
         QFETCH(std::optional<DeviceSummary>, summary);
         QFETCH(bool, failing);
-        QFETCH(bool, networkDown);
         QFETCH(qint64, nowSecs);
         QFETCH(int, state);
         QFETCH(QString, secondLine);
         const QDateTime now = at(nowSecs);
-        const TrayState shown = trayState(summary, failing, networkDown, now);
+        const TrayState shown = trayState(summary, failing, now);
         QCOMPARE(int(shown), state);
         const QString expected = secondLine.isEmpty() ? QString("Kelvora Desktop") : "Kelvora Desktop\n" + secondLine;
         QCOMPARE(trayTooltip("hub-a", summary, shown, now), expected);

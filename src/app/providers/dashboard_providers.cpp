@@ -3,6 +3,7 @@
 #include "app/device_state.h"
 #include "app/providers/diagnostics_providers.h"
 #include "app/providers/history_providers.h"
+#include "app/providers/rwa_providers.h"
 
 const PollingProvider<std::optional<DeviceSummary>> dashboardSummaryProvider =
     pollingProvider<std::optional<DeviceSummary>>(
@@ -37,4 +38,10 @@ std::optional<DeviceSummary> watchHubSummary(Ref &ref, FeedKeep keep)
 {
     return shownHubValue(ref.watch(dashboardSummaryProvider), ref.watch(dashboardSummaryHubProvider),
                          ref.watch(selectedDeviceIdProvider), keep);
+}
+
+void refetchHubFeeds(Scope &scope)
+{
+    scope.invalidate(dashboardSummaryProvider);
+    scope.invalidate(rwaSummaryProvider);
 }

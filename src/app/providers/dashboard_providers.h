@@ -34,3 +34,7 @@ std::optional<DeviceSummary> summaryOrNull(const SummaryFeedValue &value);
 
 // The selected hub's summary as `keep` shows it; watched, for a computed cell.
 std::optional<DeviceSummary> watchHubSummary(Ref &ref, FeedKeep keep);
+
+// Both hub feeds fetch now, each once (Retry, F5 on the connection bar, the
+// network back, the tray's Refresh): a feed's run is replaced, never doubled.
+void refetchHubFeeds(Scope &scope);

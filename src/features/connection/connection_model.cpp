@@ -36,6 +36,6 @@ void ConnectionModel::publish(connection::ConnectionView next)
 
 void ConnectionModel::retryNow()
 {
-    invalidate(dashboardSummaryProvider);
-    invalidate(rwaSummaryProvider);
+    if (Scope *cells = scope())
+        refetchHubFeeds(*cells);
 }
