@@ -20,6 +20,18 @@ FocusScope {
             anchors.fill: parent
             route: page.route.inShell ? page.shellRoute : page.route
         }
+        // The shell draws its own; a hub page outside it gets the same bar.
+        Loader {
+            objectName: "pageConnectionBar"
+            active: page.route.ownBar === true
+            anchors.top: parent.top
+            anchors.topMargin: 4
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width - 40
+            sourceComponent: ConnectionBar {
+                model: ConnectionModel {}
+            }
+        }
         // The shell stays; only the section beside its rail follows the route.
         Binding {
             target: content.item

@@ -59,6 +59,17 @@ QList<RouteEntry> buildTable()
     };
 }
 
+// Pages outside the shell that show the selected hub's data: the lost
+// connection is told over them as over the shell's sections.
+bool showsHubOutsideShell(const QString &path)
+{
+    static const QStringList paths{
+        QStringLiteral("/consent-privacy"), QStringLiteral("/change-consent"), QStringLiteral("/ai-recommendations"),
+        QStringLiteral("/rec/sell"),        QStringLiteral("/rec/store"),      QStringLiteral("/rec/shift"),
+        QStringLiteral("/inverter-setup"),  QStringLiteral("/sell-kvt")};
+    return paths.contains(path);
+}
+
 // A query value, percent-decoded; none when the parameter is absent.
 QVariant queryArgument(const QUrlQuery &query, const QString &name)
 {
@@ -73,7 +84,7 @@ QVariantMap RouteMatch::toVariantMap() const
 {
     return {{QStringLiteral("found"), found},     {QStringLiteral("path"), path},
             {QStringLiteral("screen"), screen},   {QStringLiteral("qmlUrl"), qmlUrl},
-            {QStringLiteral("inShell"), inShell},
+            {QStringLiteral("inShell"), inShell},     {QStringLiteral("ownBar"), ownBar},
             {QStringLiteral("notFound"), notFound}, {QStringLiteral("arguments"), arguments}};
 }
 
@@ -101,6 +112,7 @@ RouteMatch matchLocation(const QString &location)
         match.path = entry.path;
         match.screen = entry.screen;
         match.inShell = entry.inShell;
+        match.ownBar = showsHubOutsideShell(entry.path);
         match.arguments = entry.fixedArguments;
         match.qmlUrl = QStringLiteral("qrc") + kModuleRoot + entry.qmlFile;
         for (const QueryArgument &argument : entry.queryArguments)

@@ -14,6 +14,7 @@ struct RouteMatch
     QString qmlUrl;         // the screen's QML, or the page naming an unknown path
     bool notFound = false;  // no route has this path
     bool inShell = false;   // one of the console shell's five children
+    bool ownBar = false;    // outside the shell, shows the hub's data: draws its own connection bar
     QVariantMap arguments;  // screen arguments taken from the location or the table
 
     QVariantMap toVariantMap() const;

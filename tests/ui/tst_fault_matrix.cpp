@@ -576,6 +576,35 @@ private slots:
         QVERIFY(m_toasts->isEmpty());
     }
 
+    // Pages outside the shell that show the hub's data tell the lost
+    // connection with the same bar, and lose it the same way.
+    void barOverPagesOutsideShell_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("recommendations") << "/ai-recommendations" << "aiRecommendationsScreen";
+        QTest::newRow("sell details") << "/rec/sell" << "recDetailsScreen";
+        QTest::newRow("inverter") << "/inverter-setup?device_id=KV-HUB-0001" << "inverterSetupScreen";
+        QTest::newRow("sell eKWH") << "/sell-kvt" << "sellKvtScreen";
+    }
+    void barOverPagesOutsideShell()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QVERIFY(start(route, true, [this] { m_ui->scope().overrideWith(feedRetryProvider, FeedRetry{{300ms}}); }));
+        QTRY_VERIFY_WITH_TIMEOUT(item(qPrintable(screen)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 200) > 0, 15000);
+        QVERIFY(!item("connectionText"));
+
+        CHECKED(addFault(statusRule(kSummaryPath, 503)));
+        QTRY_VERIFY_WITH_TIMEOUT(text("connectionText").startsWith("Connection lost · last update "), 15000);
+        m_ui->resize(QSize(900, 640));
+        shoot(QStringLiteral("connection_lost_%1").arg(screen));
+        m_fx.backend().faults().clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!item("connectionText"), 15000);
+        QVERIFY(m_toasts->isEmpty());
+    }
+
     // A fault on the oracle feed tells nothing: without an oracle summary
     // yet the card shows its placeholders, with one it keeps it, and the
     // figures stay either way. Coming back to home once the fault is gone

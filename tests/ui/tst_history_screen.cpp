@@ -64,17 +64,31 @@ class TestHistoryScreen : public QObject
     std::unique_ptr<QSignalSpy> m_toasts;
 
     QString file() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
+    // Today holds only what this run polled: the live summary's 20 minutes,
+    // a little more once a later poll's samples are in, none of the file's days.
+    bool recordsOnlyThisRun() const
+    {
+        static const QRegularExpression form(QStringLiteral("^recorded (\\d+) min of 24 h$"));
+        const QRegularExpressionMatch match = form.match(text(QStringLiteral("recordedText")));
+        const int minutes = match.captured(1).toInt();
+        const int sinceMidnight = QTime::currentTime().msecsSinceStartOfDay() / 60000;
+        return match.hasMatch() && minutes >= std::min(19, sinceMidnight - 1) && minutes <= 30;
+    }
     QQuickItem *item(const QString &name) const { return m_ui->find(name); }
     QString text(const QString &name) const { return QmlHarness::textOf(item(name)); }
     HistoryKey key() const { return {historyAccountOf(kEmail), kHub}; }
 
-    // The live summary: the last 20 minutes at 10 s, 800 W of export.
+    // The live summary: the last 20 minutes at 10 s, 800 W of export; none
+    // before today's midnight, so yesterday stays as the file has it.
     QJsonObject summaryJson() const
     {
         QJsonArray ts;
         QJsonArray values;
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime midnight(QDate::currentDate(), QTime(0, 0), Qt::LocalTime);
         for (int i = 120; i >= 1; --i) {
+            if (now.addSecs(-10 * i) < midnight)
+                continue;
             ts.append(now.addSecs(-10 * i).toString(Qt::ISODate));
             values.append(800);
         }
@@ -204,7 +218,7 @@ private slots:
         QVERIFY(openAt("/history", "historyScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(text("historyDevice"), QString("Device: hub-1"), 10000);
         // Today: only what this run polled.
-        QTRY_VERIFY2_WITH_TIMEOUT(text("recordedText").startsWith("recorded 19 min"),
+        QTRY_VERIFY2_WITH_TIMEOUT(recordsOnlyThisRun(),
                                   qPrintable(text("recordedText") + " | " + text("noticeText") + " | " + text("periodLabel")), 10000);
         QCOMPARE(text("figure_solar"), QString("—"));
         QCOMPARE(text("figure_selfConsumption"), QString("—"));
@@ -292,7 +306,7 @@ private slots:
         QVERIFY2(told.startsWith("Local energy history was damaged and has been started afresh. The old file was kept as "),
                  qPrintable(told));
         QVERIFY(QFile::exists(told.section(" kept as ", 1).chopped(1)));
-        QTRY_VERIFY_WITH_TIMEOUT(text("recordedText").startsWith("recorded 19 min"), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(recordsOnlyThisRun(), qPrintable(text("recordedText")), 10000);
         QCOMPARE(m_toasts->count(), 1);
     }
 };

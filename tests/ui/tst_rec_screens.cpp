@@ -211,26 +211,34 @@ private slots:
         QTRY_VERIFY(item("aiRecommendationsScreen"));
     }
 
+    // A failed fetch is told in the user's words above the last summary's
+    // cards and details, kept as last known; nothing is applied from them
+    // until the feed answers again.
     void summaryFailure()
     {
         openRecommendations();
         fault(QStringLiteral("fail"), QStringLiteral("/v1/app/devices/*/summary=500:boom"));
         m_ui->scope().invalidate(dashboardSummaryProvider);
         QTRY_VERIFY_WITH_TIMEOUT(item("recsError"), 10000);
-        QVERIFY(text("recsError").startsWith("Error: "));
-        QVERIFY(!item("recCard_sell"));
+        QCOMPARE(text("recsError"), QString("Error: The service could not do this right now. Try again shortly."));
+        QVERIFY(item("recCard_sell"));
+        QVERIFY2(text("noticeText").startsWith("Last known figures from "), qPrintable(text("noticeText")));
         QCOMPARE(text("recsDevice"), kHub);
         shoot("recs_error");
 
         router()->go(QStringLiteral("/rec/sell"));
         QTRY_VERIFY(item("recDetailsScreen"));
         QTRY_VERIFY(settled());
-        QVERIFY2(text("recStateText").contains("500"), qPrintable(text("recStateText")));
-        QVERIFY(!item("recDetailsCard"));
+        QCOMPARE(text("recStateText"), QString("The service could not do this right now. Try again shortly."));
+        QVERIFY(item("recDetailsCard"));
+        QVERIFY2(text("noticeText").startsWith("Last known figures from "), qPrintable(text("noticeText")));
+        QVERIFY(!item("recApplyButton")->isEnabled());
         shoot("rec_error");
         m_backend->faults().clear();
         m_ui->scope().invalidate(dashboardSummaryProvider);
-        QTRY_VERIFY_WITH_TIMEOUT(item("recDetailsCard"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(item("recApplyButton")->isEnabled(), 10000);
+        QVERIFY(!item("recStateText"));
+        QVERIFY(!item("noticeText"));
     }
 
     void noDevice()

@@ -171,9 +171,11 @@ private slots:
             << int(LoadState::Loading) << "hub-1" << false << true << "hub-1" << false << "";
         QTest::newRow("no hub") << int(LoadState::Data) << "   " << false << true << "—" << false << "";
         QTest::newRow("failure keeps the card of the last summary")
-            << int(LoadState::Error) << "hub-1" << true << true << "hub-1" << true << "Error: boom";
+            << int(LoadState::Error) << "hub-1" << true << true << "hub-1" << true
+            << "Error: The service could not do this right now. Try again shortly.";
         QTest::newRow("failure before any summary")
-            << int(LoadState::Error) << "hub-1" << false << true << "hub-1" << false << "Error: boom";
+            << int(LoadState::Error) << "hub-1" << false << true << "hub-1" << false
+            << "Error: The service could not do this right now. Try again shortly.";
     }
     void pageAndHeader()
     {
@@ -183,11 +185,17 @@ private slots:
         QFETCH(bool, aiLocked);
         const DeviceSummary summary = summaryWith(QJsonObject{});
         const AiRecommendationsView view = buildView(
-            {shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "boom"), aiLocked}, at(12, 0));
+            {shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr,
+                   "ApiError [bad response]: The server responded with status code 503."),
+             aiLocked},
+            at(12, 0));
         QCOMPARE(view.page, LoadState::Value(page));
         QTEST(view.deviceLabel, "deviceLabel");
         QTEST(view.consentRequired, "consentCard");
         QTEST(view.errorMessage, "error");
+        // Cards show with data, and after a failure only from a summary kept, marked so.
+        QCOMPARE(view.figures, page == LoadState::Data || (page == LoadState::Error && hasSummary));
+        QCOMPARE(view.noticeText.isEmpty(), !(page == LoadState::Error && hasSummary));
     }
 };
 

@@ -28,24 +28,31 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("inShell");
-        QTest::newRow("splash") << "/splash" << "SplashScreen" << false;
-        QTest::newRow("forgot") << "/forgot-password" << "PasswordResetScreen" << false;
-        QTest::newRow("home") << "/home" << "HomeScreen" << true;
-        QTest::newRow("settings") << "/settings" << "SettingsScreen" << true;
-        QTest::newRow("recommendations") << "/ai-recommendations" << "AiRecommendationsScreen" << false;
-        QTest::newRow("rec store") << "/rec/store" << "RecStoreDetailsScreen" << false;
-        QTest::newRow("picker") << "/device-picker" << "MobilePlaceholderScreen" << false;
-        QTest::newRow("inverter with query") << "/inverter-setup?device_id=a" << "InverterSetupScreen" << false;
-        QTest::newRow("unknown") << "/nowhere" << "NotFound" << false;
+        QTest::addColumn<bool>("ownBar");
+        QTest::newRow("splash") << "/splash" << "SplashScreen" << false << false;
+        QTest::newRow("forgot") << "/forgot-password" << "PasswordResetScreen" << false << false;
+        QTest::newRow("home") << "/home" << "HomeScreen" << true << false;
+        QTest::newRow("settings") << "/settings" << "SettingsScreen" << true << false;
+        QTest::newRow("recommendations") << "/ai-recommendations" << "AiRecommendationsScreen" << false << true;
+        QTest::newRow("rec store") << "/rec/store" << "RecStoreDetailsScreen" << false << true;
+        QTest::newRow("consent") << "/consent-privacy" << "ConsentPrivacyScreen" << false << true;
+        QTest::newRow("sell") << "/sell-kvt" << "SellKvtScreen" << false << true;
+        QTest::newRow("picker") << "/device-picker" << "MobilePlaceholderScreen" << false << false;
+        QTest::newRow("transak") << "/transak-setup" << "TransakSetupScreen" << false << false;
+        QTest::newRow("inverter with query") << "/inverter-setup?device_id=a" << "InverterSetupScreen" << false
+                                             << true;
+        QTest::newRow("unknown") << "/nowhere" << "NotFound" << false << false;
     }
     void matchLocation()
     {
         QFETCH(QString, location);
         QFETCH(QString, screen);
         QFETCH(bool, inShell);
+        QFETCH(bool, ownBar);
         const RouteMatch m = ::matchLocation(location);
         QCOMPARE(m.screen, screen);
         QCOMPARE(m.inShell, inShell);
+        QCOMPARE(m.ownBar, ownBar);
         QVERIFY(m.qmlUrl.startsWith("qrc:/Kelvora/"));
     }
 

@@ -18,9 +18,11 @@ DeviceSummary summaryWith(const QJsonObject &ai, const QJsonObject &payload = {}
     return s;
 }
 
+const QDateTime kNow(QDate(2026, 3, 14), QTime(12, 0));
+
 RecDetailsView dataView(const QString &kind, const DeviceSummary &summary, const QString &hub = "hub-1")
 {
-    return buildView({kind, shown(LoadState::Data, hub, &summary), false});
+    return buildView({kind, shown(LoadState::Data, hub, &summary), false}, kNow);
 }
 
 QStringList rowTexts(const QList<KvRow> &rows)
@@ -189,8 +191,9 @@ private slots:
         QTest::addColumn<bool>("noDevice");
         QTest::addColumn<QString>("error");
         QTest::newRow("loading") << "sell" << int(LoadState::Loading) << "hub-1" << true << false << "";
-        QTest::newRow("failure") << "sell" << int(LoadState::Error) << "hub-1" << true << false
-                                 << "ApiError [bad response]: 500";
+        QTest::newRow("failure before any summary")
+            << "sell" << int(LoadState::Error) << "hub-1" << false << false
+            << "The service sent an answer the console could not read.";
         QTest::newRow("no hub") << "store" << int(LoadState::Data) << "" << true << true << "";
         QTest::newRow("blank hub") << "store" << int(LoadState::Data) << "  " << true << true << "";
         QTest::newRow("no summary") << "shift" << int(LoadState::Data) << "hub-1" << false << true << "";
@@ -204,7 +207,8 @@ private slots:
         QFETCH(bool, hasSummary);
         const DeviceSummary summary = summaryWith({}, QJsonObject{{"power_w", 1}});
         const RecDetailsView view = buildView(
-            {kind, shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "ApiError [bad response]: 500"), false});
+            {kind, shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "ApiError [bad response]: 500"), false},
+            kNow);
         QCOMPARE(view.page, LoadState::Value(page));
         QTEST(view.noDevice, "noDevice");
         QTEST(view.errorMessage, "error");
@@ -216,10 +220,28 @@ private slots:
     void busyCannotApply()
     {
         const DeviceSummary summary = summaryWith({});
-        const RecDetailsView view = buildView({"sell", shown(LoadState::Data, "hub-1", &summary), true});
+        const RecDetailsView view = buildView({"sell", shown(LoadState::Data, "hub-1", &summary), true}, kNow);
         QVERIFY(view.applying);
         QVERIFY(!view.canApply);
         QCOMPARE(view.controlRows.size(), 3); // the page stays as it was
+    }
+
+    // A failed fetch keeps the last details below the failure's words, as
+    // last known, and nothing is sent from them.
+    void failureKeepsTheLastDetails()
+    {
+        DeviceSummary summary = summaryWith({}, QJsonObject{{"power_w", 1}});
+        (*summary.latest)["ts"] = "2026-03-14T11:58:00Z";
+        const RecDetailsView view = buildView(
+            {"sell", shown(LoadState::Error, "hub-1", &summary, "ApiError [connection error]: refused"), false}, kNow);
+        QCOMPARE(view.errorMessage, QString("The service could not be reached. Check the connection and try again."));
+        QVERIFY(view.figures);
+        QVERIFY(!view.noDevice);
+        QVERIFY(view.noticeText.startsWith("Last known figures from "));
+        QVERIFY(!view.telemetryRows.isEmpty());
+        QVERIFY(!view.canApply);
+        QVERIFY(dataView("sell", summary).noticeText.isEmpty());
+        QVERIFY(dataView("sell", summary).canApply);
     }
 };
 

@@ -117,8 +117,15 @@ FocusScope {
                 font.pixelSize: 14 * screen.s
             }
 
+            NoticeLine {
+                objectName: "recsNotice"
+                width: column.width
+                s: screen.s
+                text: recs.view.noticeText
+            }
+
             Column {
-                visible: recs.view.page === LoadState.Data
+                visible: recs.view.figures
                 width: column.width
                 spacing: 12 * screen.s
                 Repeater {

@@ -2,6 +2,8 @@
 
 #include "features/ai_recommendations/ai_recommendations_logic.h"
 #include "features/common/display_format.h"
+#include "features/common/error_text.h"
+#include "features/common/hub_report.h"
 #include "models/summary_readers.h"
 
 namespace ai_recommendations {
@@ -20,8 +22,12 @@ AiRecommendationsView buildView(const AiRecommendationsInputs &in, const QDateTi
     // The lock reads "locked" before any summary arrives; only a summary
     // that says so shows the card.
     view.consentRequired = summary && aiLocked;
-    if (page == LoadState::Error)
-        view.errorMessage = QStringLiteral("Error: ") + display::shownText(errorText);
+    if (page == LoadState::Error) {
+        view.errorMessage = QStringLiteral("Error: ") + failureWords(errorText);
+        // The last summary's cards stay below the failure, as last known.
+        view.noticeText = hub_report::figuresNote(summary, true, now);
+    }
+    view.figures = page == LoadState::Data || (page == LoadState::Error && summary);
 
     const QJsonObject payload = summary ? summary::payload(*summary) : QJsonObject();
     const QString energy = kwhOver2h(summary::surplusW(payload)).value_or(QStringLiteral("—"));

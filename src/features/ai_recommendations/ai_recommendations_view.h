@@ -42,6 +42,8 @@ struct AiRecommendationsView
     Q_PROPERTY(QString deviceLabel MEMBER deviceLabel)
     Q_PROPERTY(bool consentRequired MEMBER consentRequired)
     Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(bool figures MEMBER figures)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString devicePrefix MEMBER devicePrefix)
     Q_PROPERTY(QString consentTitle MEMBER consentTitle)
@@ -54,7 +56,9 @@ public:
     QString deviceLabel; // trimmed hub id, "—" for none
     bool consentRequired = false;
     QList<RecommendationCard> cards; // shown through the model's list
-    QString errorMessage;            // "Error: …" for LoadState::Error
+    QString errorMessage;            // "Error: " and the user's words, for LoadState::Error
+    bool figures = false;            // the cards show: with data, or from the last summary after a failure
+    QString noticeText;              // over cards kept after a failure: "Last known figures from 14:02"
 
     // Fixed wording.
     QString title = QStringLiteral("AI Recommendations");

@@ -87,9 +87,16 @@ FocusScope {
                 }
             }
 
+            NoticeLine {
+                objectName: "recNotice"
+                width: column.width
+                s: screen.s
+                text: rec.view.noticeText
+            }
+
             GlassCard {
                 objectName: "recDetailsCard"
-                visible: rec.view.page === LoadState.Data && !rec.view.noDevice
+                visible: rec.view.figures
                 width: column.width
                 height: details.implicitHeight + 2 * padding
                 radius: 20 * screen.s
@@ -150,7 +157,7 @@ FocusScope {
             }
 
             Row {
-                visible: rec.view.page === LoadState.Data && !rec.view.noDevice
+                visible: rec.view.figures
                 width: column.width
                 spacing: 14 * screen.s
                 OutlinedButton {

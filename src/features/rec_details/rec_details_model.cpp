@@ -26,7 +26,7 @@ void RecDetailsModel::setKind(const QString &kind)
 
 void RecDetailsModel::rebuild()
 {
-    publish(rec_details::buildView(m_inputs));
+    publish(rec_details::buildView(m_inputs, QDateTime::currentDateTime()));
 }
 
 void RecDetailsModel::publish(rec_details::RecDetailsView next)

@@ -34,6 +34,8 @@ struct RecDetailsView
     Q_PROPERTY(int page READ pageNumber)
     Q_PROPERTY(bool noDevice MEMBER noDevice)
     Q_PROPERTY(QString errorMessage MEMBER errorMessage)
+    Q_PROPERTY(bool figures MEMBER figures)
+    Q_PROPERTY(QString noticeText MEMBER noticeText)
     Q_PROPERTY(QString actionWord MEMBER actionWord)
     Q_PROPERTY(QString why MEMBER why)
     Q_PROPERTY(bool controlEmpty MEMBER controlEmpty)
@@ -56,7 +58,9 @@ struct RecDetailsView
 public:
     LoadState::Value page = LoadState::Loading;
     bool noDevice = false; // data, but no hub id or no summary
-    QString errorMessage;  // the failure's text form for LoadState::Error
+    QString errorMessage;  // the user's words for the failure, for LoadState::Error
+    bool figures = false;  // the details are shown: with data, or kept as last known after a failure
+    QString noticeText;    // over details kept after a failure: "Last known figures from 14:02"
     QString actionWord;
     QString why;
     QList<KvRow> controlRows;   // shown through the model's list
@@ -64,7 +68,7 @@ public:
     bool controlEmpty = false;
     QString adviceNote; // above the control rows when they are the AI's advice; empty: none
     bool applying = false;
-    bool canApply = false; // the details are shown and nothing is in flight
+    bool canApply = false; // the details are current and nothing is in flight
 
     // What "Apply Action" sends, as of this rebuild.
     QString deviceId;
@@ -96,6 +100,6 @@ struct RecDetailsInputs
     bool applying = false;
 };
 
-RecDetailsView buildView(const RecDetailsInputs &in);
+RecDetailsView buildView(const RecDetailsInputs &in, const QDateTime &now);
 
 } // namespace rec_details
