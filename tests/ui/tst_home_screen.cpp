@@ -78,6 +78,7 @@ class TestHomeScreen : public QObject
     int m_summaryStatus = 200;
     int m_slowFromSummary = 0; // 0: every summary answers at once
     QString m_markup;          // non-empty: the hub status and AI action hold this
+    bool m_neverReported = false; // the summary has no sample and no last-seen time
     mutable int m_summariesServed = 0;
 
     QQuickItem *item(const char *name) const { return m_ui->find(QString::fromLatin1(name)); }
@@ -113,6 +114,11 @@ class TestHomeScreen : public QObject
                 payload["ai_action"] = m_markup;
                 latest["payload"] = payload;
                 summary["latest"] = latest;
+            }
+            if (m_neverReported) {
+                summary.remove("latest");
+                summary.remove("last_seen_ts");
+                summary.remove("traces");
             }
             const ScriptedResponse ok = ScriptedResponse::json(200, summary);
             ++m_summariesServed;
@@ -168,6 +174,7 @@ private slots:
         m_summaryStatus = 200;
         m_slowFromSummary = 0;
         m_markup.clear();
+        m_neverReported = false;
         serverNow = QDateTime::currentDateTimeUtc();
         m_summariesServed = 0;
         m_server = std::make_unique<RecordingServer>();
@@ -369,6 +376,20 @@ private slots:
         QCOMPARE(requestsTo("summary"), 0);
         QTest::qWait(300);
         m_ui->saveScreenshot("home_no_hub");
+    }
+
+    // A hub that has never reported: the page says so in place of the
+    // figures instead of a dashboard of dashes.
+    void neverReportedSaysSo()
+    {
+        m_neverReported = true;
+        QVERIFY(openHome());
+        QTRY_COMPARE_WITH_TIMEOUT(text("noticeText"), QString("Waiting for the hub's first report"), 10000);
+        QCOMPARE(text("deviceLabel"), QString("Device: hub-1"));
+        QCOMPARE(text("livePillText"), QString("Offline"));
+        QVERIFY(!item("homeBody"));
+        QVERIFY(!item("homeError"));
+        m_ui->saveScreenshot("home_never_reported");
     }
 
     // Each way of refreshing restarts the summary feed once and leaves the oracle feed alone.
