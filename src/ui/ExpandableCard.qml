@@ -27,6 +27,7 @@ GlassCard {
         implicitHeight: 48 * card.s
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
+        Accessible.name: card.title
         Keys.onReturnPressed: card.toggle()
         Keys.onEnterPressed: card.toggle()
         onClicked: card.toggle()

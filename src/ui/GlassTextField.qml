@@ -92,6 +92,9 @@ FocusScope {
                 width: parent.width
                 focus: true
                 activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: field.label.length > 0 ? field.label : field.hint
+                Accessible.passwordEdit: field.obscured
                 text: field.text
                 color: AppColors.white
                 selectionColor: AppColors.cyanOpacity(0.4)

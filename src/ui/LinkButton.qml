@@ -14,6 +14,7 @@ AbstractButton {
     property color tone: AppColors.cyan
 
     hoverEnabled: true
+    Accessible.name: link.text
     focusPolicy: Qt.StrongFocus
     padding: 6 * link.s
     Keys.onReturnPressed: link.clicked()

@@ -12,6 +12,7 @@ AbstractButton {
 
     implicitHeight: 44 * outlined.s
     hoverEnabled: true
+    Accessible.name: outlined.text
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: outlined.clicked()
     Keys.onEnterPressed: outlined.clicked()
@@ -22,9 +23,11 @@ AbstractButton {
         border.width: outlined.activeFocus ? 2 : 1.2
         border.color: AppColors.cyanOpacity(0.8)
     }
+    // The row's own size, not childrenRect: a centred child's rect follows
+    // the item's size, which would follow it back.
     contentItem: Item {
-        implicitWidth: childrenRect.width
-        implicitHeight: childrenRect.height
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
             anchors.centerIn: parent
             spacing: 8 * outlined.s

@@ -18,6 +18,7 @@ AbstractButton {
     implicitHeight: 56 * s
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
+    Accessible.name: pill.text
     Keys.onReturnPressed: pill.clicked()
     Keys.onEnterPressed: pill.clicked()
 

@@ -17,6 +17,9 @@ FocusScope {
 
     implicitHeight: 46 * tabs.s
     activeFocusOnTab: true
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: tabs.labels.join(", ")
+    Accessible.description: tabs.labels[tabs.currentIndex] ?? ""
     Keys.onLeftPressed: if (tabs.currentIndex > 0) tabs.activated(tabs.currentIndex - 1)
     Keys.onRightPressed: if (tabs.currentIndex < tabs.labels.length - 1) tabs.activated(tabs.currentIndex + 1)
 
@@ -43,6 +46,9 @@ FocusScope {
                 text: tab.modelData
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.PageTab
+                Accessible.name: tab.modelData
+                Accessible.selected: tab.current
                 onClicked: tabs.activated(tab.index)
                 background: Rectangle {
                     radius: height / 2

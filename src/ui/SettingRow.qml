@@ -33,6 +33,7 @@ AbstractButton {
     implicitHeight: Math.max(48 * row.s, layout.implicitHeight + 16 * row.s)
     hoverEnabled: row.tappable
     focusPolicy: row.tappable ? Qt.StrongFocus : Qt.NoFocus
+    Accessible.name: row.value.length > 0 ? row.label + " " + row.value : row.label
     Keys.onReturnPressed: if (row.tappable) row.clicked()
     Keys.onEnterPressed: if (row.tappable) row.clicked()
     background: HoverFocusBackground {

@@ -13,6 +13,7 @@ AbstractButton {
     implicitHeight: 30 * pill.s
     horizontalPadding: 12 * pill.s
     hoverEnabled: true
+    Accessible.name: pill.text
     activeFocusOnTab: true
     Keys.onReturnPressed: pill.clicked()
     Keys.onEnterPressed: pill.clicked()

@@ -191,6 +191,8 @@ FocusScope {
                 to: 1
                 value: control.view.sliderValue
                 enabled: control.view.sliderEnabled
+                Accessible.name: control.view.powerHeading
+                Accessible.description: control.view.powerLabel
                 onMoved: control.movePower(slider.value)
             }
             Item {

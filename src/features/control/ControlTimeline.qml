@@ -12,6 +12,7 @@ AbstractButton {
     implicitHeight: 52 * timeline.s
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
+    Accessible.name: timeline.controlModel.view.timelineTitle
     background: GlassCard {
         radius: 16 * timeline.s
         padding: 0

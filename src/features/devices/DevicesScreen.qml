@@ -63,6 +63,8 @@ Item {
             spacing: 8 * screen.s
             activeFocusOnTab: true
             keyNavigationEnabled: true
+            Accessible.role: Accessible.List
+            Accessible.name: devices.view.title
             boundsBehavior: Flickable.StopAtBounds
             model: devices.rows
             Keys.onReturnPressed: devices.choose(list.currentIndex)

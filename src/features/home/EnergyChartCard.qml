@@ -16,6 +16,8 @@ GlassCard {
     padding: 18 * card.s
     implicitHeight: body.implicitHeight + 2 * card.padding
     activeFocusOnTab: true
+    Accessible.role: Accessible.Chart
+    Accessible.name: chart.title
     Keys.onLeftPressed: card.cursor = Math.max(0, (card.cursor < 0 ? 0.5 : card.cursor) - 1 / 96)
     Keys.onRightPressed: card.cursor = Math.min(1, (card.cursor < 0 ? 0.5 : card.cursor) + 1 / 96)
     onActiveFocusChanged: if (!card.activeFocus) card.cursor = -1

@@ -61,6 +61,7 @@ Item {
                     text: home.view.deviceText
                     hoverEnabled: true
                     activeFocusOnTab: true
+                    Accessible.name: deviceLabel.text
                     onClicked: home.openDevicePicker()
                     Keys.onReturnPressed: deviceLabel.clicked()
                     Keys.onEnterPressed: deviceLabel.clicked()
@@ -166,6 +167,7 @@ Item {
                     implicitHeight: 58 * screen.s
                     hoverEnabled: true
                     activeFocusOnTab: true
+                    Accessible.name: home.view.consentLabel + " " + home.view.consentValue
                     onClicked: home.openConsent()
                     Keys.onReturnPressed: consent.clicked()
                     Keys.onEnterPressed: consent.clicked()

@@ -274,6 +274,12 @@ FocusScope {
         implicitHeight: optionText.implicitHeight + 24 * screen.s
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
+        // A choice among the sources: read as a radio button with its title.
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: option.title
+        Accessible.description: option.subtitle
+        Accessible.checkable: true
+        Accessible.checked: option.selected
         Keys.onSpacePressed: option.clicked()
         background: Rectangle {
             radius: 14 * screen.s

@@ -131,6 +131,7 @@ Item {
                         implicitHeight: 46 * screen.s
                         hoverEnabled: true
                         focusPolicy: Qt.StrongFocus
+                        Accessible.name: sale.view.setupLabel
                         Keys.onReturnPressed: setupButton.clicked()
                         Keys.onEnterPressed: setupButton.clicked()
                         onClicked: sale.openTransakSetup()
