@@ -8,13 +8,9 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
-#include "core/network/api_client.h"
-#include "core/storage/credential_store.h"
-#include "core/storage/preferences_store.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
-#include "repositories/auth_repository.h"
-#include "task_helpers.h"
+#include "signed_in_ui.h"
 
 #include <memory>
 
@@ -75,15 +71,8 @@ class TestAccessibility : public QObject
     bool open(const QString &route, const QString &ready)
     {
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), kAppKey});
-        try {
-            const AuthRepository auth(std::make_shared<ApiClient>(kAppKey, m_backend->baseUrl().toString()));
-            const AuthResult signedIn =
-                awaitTask(auth.login(QStringLiteral("demo@kelvora.example"), QStringLiteral("kelvora-demo")));
-            awaitTask(testCredentialStore().set(signedIn.token));
-        } catch (const std::exception &e) {
-            qWarning() << e.what();
+        if (!storeSignIn(*m_backend, kAppKey))
             return false;
-        }
         rootAppRouter()->go(route);
         if (!m_ui->loadRoot(QSize(1280, 1400)))
             return false;
@@ -100,11 +89,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
-        DevBackend::Options options;
-        options.appKey = kAppKey;
-        options.passwordIterations = 1000;
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend({.appKey = kAppKey});
+        QVERIFY(m_backend);
     }
 
     void cleanupTestCase() { m_backend.reset(); }
@@ -112,12 +98,7 @@ private slots:
     void cleanup()
     {
         m_ui.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     void everyControlHasANameAndARole_data()

@@ -8,6 +8,7 @@
 #include "app/first_frame_gate.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 
 namespace {
 const QString kAppKey = QStringLiteral("ui-flow-app-key");
@@ -66,11 +67,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
-        DevBackend::Options options;
-        options.appKey = kAppKey;
-        options.passwordIterations = 1000;
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend({.appKey = kAppKey});
+        QVERIFY(m_backend);
         connect(m_backend.get(), &DevBackend::resetLinkIssued, this,
                 [this](const QString &, const QString &link, const QDateTime &) { m_resetLinks.append(link); });
         QVERIFY(startUi(kAppKey));

@@ -9,6 +9,7 @@
 #include "core/storage/preferences_store.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
 #include "test_scope.h"
@@ -71,10 +72,9 @@ private slots:
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
         DevBackend::Options options;
         options.appKey = kAppKey;
-        options.passwordIterations = 1000;
         options.hubSwitches = {{QStringLiteral("last-seen"), QStringLiteral("KV-HUB-0001=12")}};
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend(options);
+        QVERIFY(m_backend);
         connect(m_backend.get(), &DevBackend::requestHandled, this,
                 [this](const QString &, const QString &path, int) { m_summaries += path.endsWith("/summary"); });
 
@@ -94,12 +94,7 @@ private slots:
     {
         m_ui.reset();
         m_backend.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // Before the first summary the page shows not granted, not a loading

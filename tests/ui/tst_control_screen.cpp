@@ -9,6 +9,7 @@
 #include "dev_backend.h"
 #include "models/summary_readers.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
 #include "test_scope.h"
@@ -88,12 +89,7 @@ private slots:
     {
         m_ui.reset();
         m_backend.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // Opens in the hub's automatic mode: plan controls off, nothing sent.

@@ -8,6 +8,7 @@
 #include "core/storage/preferences_store.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("devices-ui-app-key");
-const QString kPassword = QStringLiteral("kelvora-demo");
 const QSize kWide(1280, 800);
 const QSize kNarrow(900, 640);
 } // namespace
@@ -48,14 +48,8 @@ class TestDevicesScreen : public QObject
     bool openDevices(const QString &email, QSize size, const QString &hub = {})
     {
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), kAppKey});
-        try {
-            const AuthRepository auth(std::make_shared<ApiClient>(kAppKey, m_backend->baseUrl().toString()));
-            const AuthResult signedIn = awaitTask(auth.login(email, kPassword));
-            awaitTask(testCredentialStore().set(signedIn.token));
-        } catch (const std::exception &e) {
-            qWarning() << e.what();
+        if (!storeSignIn(*m_backend, kAppKey, email))
             return false;
-        }
         router()->go(QStringLiteral("/devices"));
         if (!m_ui->loadRoot(size))
             return false;
@@ -79,11 +73,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
-        DevBackend::Options options;
-        options.appKey = kAppKey;
-        options.passwordIterations = 1000;
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend({.appKey = kAppKey});
+        QVERIFY(m_backend);
         connect(m_backend.get(), &DevBackend::requestHandled, this,
                 [this](const QString &method, const QString &path, int) {
                     if (method == QLatin1String("GET") && path.endsWith(QLatin1String("/summary")))
@@ -98,12 +89,7 @@ private slots:
     void cleanup()
     {
         m_ui.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // The demo account lists its three hubs; choosing the second selects

@@ -21,6 +21,7 @@
 #include "core/storage/preferences_store.h"
 #include "dev_backend_fixture.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "silent_secret_service.h"
 #include "task_helpers.h"
 #include "test_support.h"
@@ -428,12 +429,7 @@ private slots:
         m_ui.reset();
         m_front.reset();
         m_fx.stop();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // A fault on the summary feed shows the home screen's error card; the

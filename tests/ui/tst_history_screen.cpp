@@ -13,6 +13,7 @@
 #include "core/storage/history_store.h"
 #include "core/storage/preferences_store.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "recording_server.h"
 #include "task_helpers.h"
 #include "test_support.h"
@@ -176,12 +177,7 @@ private slots:
         m_toasts.reset();
         m_ui.reset();
         m_server.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // The morning a console recorded before it was closed is on home's

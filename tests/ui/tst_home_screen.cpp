@@ -8,6 +8,7 @@
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "recording_server.h"
 #include "task_helpers.h"
 
@@ -185,12 +186,7 @@ private slots:
     {
         m_ui.reset();
         m_server.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     void showsTheSummary()

@@ -10,6 +10,7 @@
 #include "dev_backend.h"
 #include "models/summary_readers.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
 #include "test_scope.h"
@@ -89,11 +90,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
-        DevBackend::Options options;
-        options.appKey = kAppKey;
-        options.passwordIterations = 1000;
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend({.appKey = kAppKey});
+        QVERIFY(m_backend);
         connect(m_backend.get(), &DevBackend::requestHandled, this,
                 [this](const QString &, const QString &path, int) {
                     m_discoveryLoads += path.endsWith("/source-discovery");
@@ -124,12 +122,7 @@ private slots:
     {
         m_ui.reset();
         m_backend.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // Until the hub's summary is in, Save stays off; the candidates the hub

@@ -11,6 +11,7 @@
 #include "core/storage/preferences_store.h"
 #include "features/home/home_model.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "recording_server.h"
 #include "task_helpers.h"
 
@@ -111,12 +112,7 @@ private slots:
     {
         m_ui.reset();
         m_server.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // Leaving home destroys its model, and with it both feeds stop.

@@ -20,6 +20,7 @@
 #include "core/storage/preferences_store.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
+#include "signed_in_ui.h"
 #include "repositories/auth_repository.h"
 #include "task_helpers.h"
 
@@ -52,14 +53,8 @@ class TestSettingsScreen : public QObject
     bool openSettings(QSize size)
     {
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), kAppKey});
-        try {
-            const AuthRepository auth(std::make_shared<ApiClient>(kAppKey, m_backend->baseUrl().toString()));
-            const AuthResult signedIn = awaitTask(auth.login(QStringLiteral("demo@kelvora.example"), kPassword));
-            awaitTask(testCredentialStore().set(signedIn.token));
-        } catch (const std::exception &e) {
-            qWarning() << e.what();
+        if (!storeSignIn(*m_backend, kAppKey))
             return false;
-        }
         router()->go(QStringLiteral("/settings"));
         if (!m_ui->loadRoot(size))
             return false;
@@ -104,11 +99,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS"))
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
-        DevBackend::Options options;
-        options.appKey = kAppKey;
-        options.passwordIterations = 1000;
-        m_backend = std::make_unique<DevBackend>(options);
-        QVERIFY(m_backend->listen(0) != 0);
+        m_backend = startUiBackend({.appKey = kAppKey});
+        QVERIFY(m_backend);
     }
 
     void cleanupTestCase() { m_backend.reset(); }
@@ -116,12 +108,7 @@ private slots:
     void cleanup()
     {
         m_ui.reset();
-        PreferencesStore::resetInstance();
-        try {
-            awaitTask(testCredentialStore().remove());
-        } catch (const std::exception &e) {
-            qWarning() << "cleanup remove failed" << e.what();
-        }
+        forgetSignIn();
     }
 
     // Both cards open, polling and autonomy changed through their sheets

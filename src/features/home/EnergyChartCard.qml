@@ -16,6 +16,9 @@ GlassCard {
     padding: 18 * card.s
     implicitHeight: body.implicitHeight + 2 * card.padding
     activeFocusOnTab: true
+    // Reached by Tab, the card says so: the arrow keys now read it.
+    borderColor: card.activeFocus ? AppColors.cyanOpacity(0.6) : AppColors.rim
+    borderWidth: card.activeFocus ? 1.5 : 1
     Accessible.role: Accessible.Chart
     Accessible.name: chart.title
     Keys.onLeftPressed: card.cursor = Math.max(0, (card.cursor < 0 ? 0.5 : card.cursor) - 1 / 96)
