@@ -63,6 +63,9 @@ private slots:
         const ConnectionView v = buildView(in, kNow);
         QVERIFY(v.shown);
         QTEST(v.text, "text");
+        // The short form keeps the head and the wait.
+        QFETCH(QString, text);
+        QCOMPARE(v.shortText, text.section(" · ", 0, 0) + " · " + text.section(" · ", -1));
         QCOMPARE(v.retryLabel, QString("Retry now"));
         QCOMPARE(v.statusTitle, networkDown ? QString("No network") : QString("Connection lost"));
         QVERIFY(v.statusWarning);

@@ -37,11 +37,19 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
             PlainText {
+                id: label
                 objectName: "connectionText"
+                readonly property real room: root.width - retry.width - 60 * root.s
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, root.width - retry.width - 60 * root.s)
+                width: Math.min(implicitWidth, label.room)
                 elide: Text.ElideRight
-                text: root.model.view.text
+                // The short form where the whole line would be cut.
+                text: whole.width <= label.room ? root.model.view.text : root.model.view.shortText
+                TextMetrics {
+                    id: whole
+                    font: label.font
+                    text: root.model.view.text
+                }
                 color: AppColors.white
                 font.pixelSize: 12 * root.s
                 font.weight: Font.DemiBold

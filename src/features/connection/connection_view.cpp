@@ -52,9 +52,11 @@ ConnectionView buildView(const ConnectionInputs &in, const QDateTime &now)
     }
     // Rounded up, so the count never reads 0 s while the wait lasts.
     const qint64 waitMs = now.msecsTo(*in.health.retryAt);
-    parts << (waitMs > 0 ? QStringLiteral("retrying in ") + display::span((waitMs + 999) / 1000)
-                         : QStringLiteral("retrying now"));
+    const QString retry = waitMs > 0 ? QStringLiteral("retrying in ") + display::span((waitMs + 999) / 1000)
+                                     : QStringLiteral("retrying now");
+    parts << retry;
     view.text = parts.join(QStringLiteral(" · "));
+    view.shortText = head + QStringLiteral(" · ") + retry;
     return view;
 }
 

@@ -26,6 +26,7 @@ struct ConnectionView
     QML_VALUE_TYPE(connectionView)
     Q_PROPERTY(bool shown MEMBER shown)
     Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString shortText MEMBER shortText)
     Q_PROPERTY(QString retryLabel MEMBER retryLabel)
     Q_PROPERTY(QString retryTip MEMBER retryTip)
     Q_PROPERTY(QString statusTitle MEMBER statusTitle)
@@ -36,6 +37,9 @@ public:
     bool shown = false;
     // "Connection lost · last update 14:02 (3 min ago) · retrying in 20 s"
     QString text;
+    // Where the bar is too narrow for that: "Connection lost · retrying in
+    // 20 s" (the page's own note keeps the time of the last figures).
+    QString shortText;
     QString retryLabel = QStringLiteral("Retry now");
     QString retryTip = QStringLiteral("Fetch the hub's figures again now");
 
