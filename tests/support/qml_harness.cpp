@@ -1,6 +1,8 @@
 #include "qml_harness.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QSet>
 #include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -153,12 +155,75 @@ void QmlHarness::repeatKey(Qt::Key key)
 
 void QmlHarness::resize(QSize size)
 {
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     m_window->resize(size);
-    QTest::qWait(50);
+    m_window->update();
+    QVERIFY(QTest::qWaitFor([&] { return m_window->size() == size && !frames.isEmpty(); }, 10000));
+}
+
+// Every object of the scene: the window's own children, and each item's
+// non-visual ones (popups, animations), which a component made elsewhere and
+// placed in the window keeps out of the window's object tree.
+static void gather(QQuickItem *item, QSet<QObject *> &out)
+{
+    out.insert(item);
+    for (QObject *child : item->children()) {
+        if (qobject_cast<QQuickItem *>(child))
+            continue;
+        out.insert(child);
+        for (QObject *inner : child->findChildren<QObject *>())
+            out.insert(inner);
+    }
+    for (QQuickItem *child : item->childItems())
+        gather(child, out);
+}
+
+// What still moves in the window, or an empty string when nothing does.
+static QString stillMoving(QQuickWindow *window)
+{
+    QSet<QObject *> objects;
+    for (QObject *o : window->findChildren<QObject *>())
+        objects.insert(o);
+    gather(window->contentItem(), objects);
+    for (QObject *o : std::as_const(objects)) {
+        const QString name = o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                       : o->objectName();
+        if (o->inherits("QQuickStackView") && o->property("busy").toBool())
+            return name + QStringLiteral(" is busy");
+        if (o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool())
+            return name + QStringLiteral(" is opening or closing");
+        // Endless animations (spinners, pulses) never end; one-shot ones do.
+        if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool()
+            && o->property("loops").toInt() == 1 && o->parent() && !o->parent()->inherits("QQuickAbstractAnimation"))
+            return name + QStringLiteral(" runs");
+    }
+    return {};
+}
+
+bool QmlHarness::settled() const
+{
+    return stillMoving(m_window).isEmpty();
+}
+
+bool QmlHarness::waitSettled(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (QTest::qWaitFor([this] { return settled(); }, int(deadline.remainingTime()))) {
+        // Positioners and layouts place items when the next frame is polished.
+        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        if (!QTest::qWaitFor([&frame] { return !frame.isEmpty(); }, int(deadline.remainingTime())))
+            break;
+        if (settled())
+            return true;
+    }
+    QWARN(qPrintable(QStringLiteral("the window never settled: ") + stillMoving(m_window)));
+    return false;
 }
 
 QString QmlHarness::saveScreenshot(const QString &name)
 {
+    waitSettled();
     const QString path = QDir(testArtifactsDir()).filePath(name + QStringLiteral(".png"));
     m_window->grabWindow().save(path);
     return path;

@@ -46,9 +46,18 @@ public:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // One auto-repeated press, as a held key sends after the first.
     void repeatKey(Qt::Key key);
+    // Resizes the window and waits for a frame drawn at the new size.
     void resize(QSize size);
 
-    // Saves a PNG under the test artifacts folder; returns its path.
+    // No page sliding in or out, no popup on its way in or out and no
+    // one-shot animation running: what a user waits for before clicking.
+    bool settled() const;
+    // Waits (up to the timeout) until settled(); false, with what still
+    // moves in a QWARN, when it never gets there.
+    bool waitSettled(int timeoutMs = 10000);
+
+    // Saves a PNG of the settled window under the test artifacts folder;
+    // returns its path.
     QString saveScreenshot(const QString &name);
 
 private:

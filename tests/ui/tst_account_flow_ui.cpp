@@ -90,7 +90,6 @@ private slots:
         QVERIFY(!m_ui->find("restoringText"));
         QVERIFY(m_ui->find("splashRegister"));
         QCOMPARE(m_ui->find("splashSignIn")->width(), 340.0);
-        QTest::qWait(300);
         m_ui->saveScreenshot("splash");
         m_ui->click(m_ui->find("splashSignIn"));
         QTRY_COMPARE(router()->location(), QString("/signin"));
@@ -103,7 +102,6 @@ private slots:
         QTRY_COMPARE(text("signInError"), QString("Invalid email or password"));
         QCOMPARE(text("signInButton"), QString("Sign In"));
         QCOMPARE(router()->location(), QString("/signin"));
-        QTest::qWait(250);
         m_ui->saveScreenshot("sign_in_wide_failed");
 
         // The error line and the typed text survive a change of layout.
@@ -112,7 +110,6 @@ private slots:
         QCOMPARE(text("signInError"), QString("Invalid email or password"));
         QCOMPARE(text("emailField"), kDemo);
         QCOMPARE(text("passwordField"), QString("not-the-password"));
-        QTest::qWait(250);
         m_ui->saveScreenshot("sign_in_narrow_failed");
         m_ui->resize(QSize(1280, 820));
         QTRY_VERIFY(m_ui->find("wideLayout"));
@@ -161,7 +158,6 @@ private slots:
         QTRY_COMPARE(text("resetNotice"), QString("If that account exists, a Kelvora reset email is on its way."));
         QCOMPARE(text("resetTitle"), QString("Set new password"));
         QCOMPARE(m_resetLinks.size(), 1);
-        QTest::qWait(250);
         m_ui->saveScreenshot("reset_token_notice");
 
         const QString token = QUrlQuery(QUrl(m_resetLinks.constFirst()).query()).queryItemValue("token");
@@ -173,10 +169,8 @@ private slots:
         QTRY_VERIFY(m_ui->find("resetComplete"));
         QCOMPARE(text("completeTitle"), QString("Password updated"));
         QCOMPARE(text("completeMessage"), QString("Password changed. You can sign in with the new password."));
-        QTest::qWait(300);
         m_ui->saveScreenshot("reset_complete_wide");
         m_ui->resize(QSize(760, 820));
-        QTest::qWait(250);
         m_ui->saveScreenshot("reset_complete_narrow");
         m_ui->resize(QSize(1280, 820));
 
@@ -196,7 +190,6 @@ private slots:
         m_ui->click(m_ui->find("resetSubmit"));
         QTRY_COMPARE(text("resetError"), QString("That reset link has expired. Request a fresh email."));
         QCOMPARE(text("resetSubmit"), QString("Change Password"));
-        QTest::qWait(250);
         m_ui->saveScreenshot("reset_token_failed");
     }
 

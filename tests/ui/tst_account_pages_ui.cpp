@@ -17,7 +17,7 @@ private:
     QmlHarness *m_ui = nullptr;
     AppRouter *router() { return rootAppRouter(); }
 
-    void settle() { QTest::qWait(350); }
+    void settle() { QVERIFY(m_ui->waitSettled()); }
 
     // A screen made on its own at the given size, over the page shown; its
     // layout follows its own size.

@@ -45,8 +45,6 @@ class TestConsentScreens : public QObject
         const QQuickItem *toggle = item("consentSwitch");
         return !toggle ? QStringLiteral("missing") : toggle->property("checked").toBool() ? QStringLiteral("on") : QStringLiteral("off");
     }
-    // The page stack takes no input while a page slides in or out.
-    bool settled() const { return item("pageStack") && !item("pageStack")->property("busy").toBool(); }
     void fault(const QString &name, const QString &value)
     {
         QString error;
@@ -54,15 +52,14 @@ class TestConsentScreens : public QObject
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(450); // past the cross-fade and the shield's easing
         m_ui->saveScreenshot(name);
     }
     void openChangePage()
     {
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         m_ui->click(item("changeConsentButton"));
         QTRY_COMPARE(router()->stack(), (QStringList{"/consent-privacy", "/change-consent"}));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
     }
 
 private slots:
@@ -189,7 +186,7 @@ private slots:
         QCOMPARE(switchState(), QStringLiteral("off"));
         m_ui->pressKey(Qt::Key_Escape);
         QTRY_COMPARE(router()->stack(), QStringList{"/consent-privacy"});
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QCOMPARE(text("consentPillText"), QStringLiteral("Access Revoked"));
     }
 
@@ -205,7 +202,7 @@ private slots:
         shoot("change_consent_done_granted");
         QTRY_COMPARE_WITH_TIMEOUT(router()->stack(), QStringList{"/consent-privacy"}, 3000);
         QTRY_COMPARE(text("consentPillText"), QStringLiteral("Access Granted"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
 
         m_ui->pressKey(Qt::Key_Escape);
         QTRY_COMPARE(router()->stack(), QStringList{"/home"});

@@ -39,7 +39,6 @@ class TestControlScreen : public QObject
     AppRouter *router() { return rootAppRouter(); }
     QQuickItem *item(const char *name) const { return m_ui->find(QString::fromLatin1(name)); }
     QString text(const char *name) const { return QmlHarness::textOf(item(name)); }
-    bool settled() const { return item("pageStack") && !item("pageStack")->property("busy").toBool(); }
     bool checked(const char *name) const { return item(name) && item(name)->property("checked").toBool(); }
     bool isEnabled(const char *name) const { return item(name) && item(name)->isEnabled(); }
     void setSwitch(const QString &name, const QString &value)
@@ -49,7 +48,6 @@ class TestControlScreen : public QObject
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(450); // past the dialog's and the tabs' easing
         m_ui->saveScreenshot(name);
     }
     std::optional<DeviceSummary> hubSummary() { return summaryOrNull(m_ui->scope().read(dashboardSummaryProvider)); }
@@ -115,7 +113,7 @@ private slots:
             QCOMPARE(text("remainingLabel"), QString("Ended"));
         QCOMPARE(text("confirmButton"), QString("Confirm Sell Power"));
         QVERIFY(text("timelineTitle").startsWith("Last: "));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         shoot("control_auto");
         QCOMPARE(m_controlPosts, 0);
     }
@@ -133,7 +131,7 @@ private slots:
         QTRY_VERIFY(!item("dialogMessage"));
 
         QTRY_VERIFY(isEnabled("planTabs"));
-        QTest::qWait(400); // the dialog's overlay fades out
+        QVERIFY(m_ui->waitSettled());
         m_ui->click(item("planTab_1"));
         QTRY_VERIFY2(text("detailsTitle").startsWith("STORE +"), qPrintable(text("detailsTitle")));
         QCOMPARE(text("confirmButton"), QString("Confirm Store Power"));

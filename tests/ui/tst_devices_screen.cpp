@@ -66,7 +66,7 @@ class TestDevicesScreen : public QObject
     }
 
     // Clicking lands only once the page transition has ended.
-    void settle() { QTest::qWait(400); }
+    void settle() { QVERIFY(m_ui->waitSettled()); }
 
 private slots:
     void initTestCase()

@@ -289,7 +289,6 @@ class TestFaultMatrix : public QObject
         QCOMPARE(preferencesFile().value("kv_desktop_selected_device").toString(), demo::kHomeHub);
     }
 
-    bool settled() const { return item("pageStack") && !item("pageStack")->property("busy").toBool(); }
     bool enabled(const char *name) const { return item(name) && item(name)->isEnabled(); }
     QString lastToast() const { return m_toasts->isEmpty() ? QString() : m_toasts->last().value(0).toString(); }
 
@@ -346,7 +345,7 @@ class TestFaultMatrix : public QObject
     {
         if (action == "sign-in") {
             QTRY_VERIFY_WITH_TIMEOUT(item("emailField"), 10000);
-            QTRY_VERIFY(settled());
+            QVERIFY(m_ui->waitSettled());
             m_ui->typeInto(item("emailField"), demo::kEmail);
             m_ui->typeInto(item("passwordField"), demo::kPassword);
         } else if (action == "control mode") {
@@ -357,10 +356,10 @@ class TestFaultMatrix : public QObject
         } else if (action == "consent") {
             // The way a user comes: from Consent & Privacy, with the hub's consent shown.
             QTRY_VERIFY_WITH_TIMEOUT(text("consentPillText") == QString("Access Granted"), 15000);
-            QTRY_VERIFY(settled());
+            QVERIFY(m_ui->waitSettled());
             m_ui->click(item("changeConsentButton"));
             QTRY_COMPARE(router()->location(), QString("/change-consent"));
-            QTRY_VERIFY(settled());
+            QVERIFY(m_ui->waitSettled());
             QTRY_VERIFY(item("consentSwitch") && item("consentSwitch")->property("checked").toBool());
             m_ui->click(item("consentSwitch"));
             QTRY_VERIFY(!item("consentSwitch")->property("checked").toBool());
@@ -371,7 +370,7 @@ class TestFaultMatrix : public QObject
             // Signed in: the button names the account.
             QTRY_VERIFY_WITH_TIMEOUT(text("signOutButton").startsWith("Sign Out ("), 10000);
         }
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
     }
 
     void fire(const QString &action)
@@ -405,7 +404,6 @@ class TestFaultMatrix : public QObject
 
     void shoot(const QString &name)
     {
-        QTest::qWait(300); // past the page transition
         m_ui->saveScreenshot(name);
     }
 
@@ -717,7 +715,7 @@ private slots:
             shoot("fault_action_" + QString(action).replace(QChar(0x20), QChar(0x5f)) + "_401");
 
         m_fx.backend().faults().clear();
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         CHECKED(fire(action));
         QTRY_COMPARE_WITH_TIMEOUT(handled(endpointOf(action), 200), 1, 10000);
         if (action == "sign-in") {
@@ -778,7 +776,7 @@ private slots:
                 shoot("fault_home_refused");
             QVERIFY(m_front->open());
             m_front->redirect({});
-            QTRY_VERIFY(settled());
+            QVERIFY(m_ui->waitSettled());
             m_ui->click(item("refreshButton"));
             QTRY_VERIFY_WITH_TIMEOUT(item("homeBody"), 15000);
             QTRY_COMPARE(text("metricValue_0"), figure);
@@ -941,7 +939,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(item("splashSignIn"), 20000);
         QVERIFY(!m_ui->scope().read(authControllerProvider).value().isAuthenticated());
         QVERIFY(!keyring.calls().isEmpty()); // the store was asked, and refused
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         m_ui->click(item("splashSignIn"));
         QTRY_COMPARE(router()->location(), QString("/signin"));
         CHECKED(prepare("sign-in"));

@@ -149,7 +149,6 @@ class TestHistoryScreen : public QObject
     void shoot(const QString &name, QSize size)
     {
         m_ui->resize(size);
-        QTest::qWait(300); // past the page transition and the resize
         m_ui->saveScreenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
     }
 
@@ -270,7 +269,7 @@ private slots:
         }
         QVERIFY(openAt("/settings", "settingsScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(item("deleteHistoryRow"), 10000);
-        QTest::qWait(400); // past the page transition
+        QVERIFY(m_ui->waitSettled());
         m_ui->click(item("deleteHistoryRow"));
         QTRY_VERIFY_WITH_TIMEOUT(item("confirmAccept"), 5000);
         QCOMPARE(text("confirmMessage"), QString("The energy history this computer recorded for this account is "

@@ -215,12 +215,10 @@ private slots:
         // One request each so far: the feeds pause 10 and 15 seconds between polls.
         QCOMPARE(requestsTo("/summary"), 1);
         QCOMPARE(requestsTo("/rwa-summary"), 1);
-        QTest::qWait(300); // let the page transition finish for the picture
         m_ui->saveScreenshot("home_data");
         QQuickItem *flick = item("homeFlick");
         QVERIFY(flick);
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
-        QTest::qWait(100);
         m_ui->saveScreenshot("home_data_oracle");
     }
 
@@ -235,7 +233,7 @@ private slots:
         QQuickItem *plot = item("chartPlot");
         QQuickItem *flick = item("homeFlick");
         flick->setProperty("contentY", plot->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 200);
-        QTest::qWait(200);
+        QVERIFY(m_ui->waitSettled());
         // Just left of "now", but inside the plot right after midnight too.
         const qreal nowX = plot->width() * QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
         const QPointF end = plot->mapToScene(QPointF(std::max<qreal>(1, nowX - 2), plot->height() / 2));
@@ -243,7 +241,6 @@ private slots:
         QTRY_VERIFY(text("chartReadout").contains("Export 1000 W"));
         for (const QSize size : {QSize(1280, 800), QSize(900, 640)}) {
             m_ui->resize(size);
-            QTest::qWait(200);
             m_ui->saveScreenshot(QString("home_chart_%1x%2").arg(size.width()).arg(size.height()));
         }
     }
@@ -278,12 +275,15 @@ private slots:
         using namespace std::chrono_literals;
         QVERIFY(openHome(FeedPauses{150ms, 150ms}));
         waitForData();
-        QTest::qWait(800); // the page transition and first answers settle
+        QVERIFY(m_ui->waitSettled());
+        // One frame takes up whatever the first answers left to draw.
+        QSignalSpy flushed(m_ui->window(), &QQuickWindow::frameSwapped);
+        m_ui->window()->update();
+        QTRY_VERIFY(!flushed.isEmpty());
         int frames = 0;
         connect(m_ui->window(), &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
         const int before = requestsTo("/summary");
-        QTest::qWait(1500);
-        QVERIFY2(requestsTo("/summary") - before >= 5, "the feed did not keep polling");
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo("/summary") - before >= 5, 10000);
         QCOMPARE(frames, 0);
 
         m_summaryStatus = 403; // a change the page must show
@@ -310,14 +310,9 @@ private slots:
         QFETCH(QString, path);
         QVERIFY(openHome());
         waitForData();
-        QTest::qWait(400); // the page transition must end before a click lands
+        QVERIFY(m_ui->waitSettled());
         QQuickItem *target = m_ui->find(control);
         QVERIFY(target);
-        // Bring the control into the window before clicking it.
-        QQuickItem *flick = item("homeFlick");
-        const qreal top = target->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
-        flick->setProperty("contentY", std::max<qreal>(0, top - flick->height() / 2));
-        QTest::qWait(100);
         if (byKeyboard) {
             target->forceActiveFocus(Qt::TabFocusReason);
             m_ui->pressKey(Qt::Key_Return);
@@ -336,7 +331,6 @@ private slots:
         QCOMPARE(text("deviceLabel"), QString("Device: hub-1"));
         QCOMPARE(text("livePillText"), QString("Offline"));
         QVERIFY(!item("homeBody"));
-        QTest::qWait(300);
         m_ui->saveScreenshot("home_error");
         // The header still leads to the device picker.
         m_ui->click(item("livePill"));
@@ -370,7 +364,6 @@ private slots:
         QVERIFY(!item("homeBody"));
         QVERIFY(!item("homeError"));
         QCOMPARE(requestsTo("summary"), 0);
-        QTest::qWait(300);
         m_ui->saveScreenshot("home_no_hub");
     }
 
@@ -404,7 +397,7 @@ private slots:
         QVERIFY(openHome());
         waitForData();
         QTRY_COMPARE(requestsTo("/rwa-summary"), 1);
-        QTest::qWait(400);
+        QVERIFY(m_ui->waitSettled());
         QCOMPARE(requestsTo("/summary"), 1);
 
         if (how == "drag")

@@ -39,7 +39,6 @@ class TestInverterSetupScreen : public QObject
     AppRouter *router() { return rootAppRouter(); }
     QQuickItem *item(const QString &name) const { return m_ui->find(name); }
     QString text(const QString &name) const { return QmlHarness::textOf(item(name)); }
-    bool settled() const { return item("pageStack") && !item("pageStack")->property("busy").toBool(); }
     void setSwitch(const QString &name, const QString &value)
     {
         QString error;
@@ -62,7 +61,6 @@ class TestInverterSetupScreen : public QObject
             const qreal end = flick->property("contentHeight").toReal() - flick->height();
             flick->setProperty("contentY", qMax<qreal>(0, end));
         }
-        QTest::qWait(300); // past the page's slide
         m_ui->saveScreenshot(name);
         if (QQuickItem *flick = item("inverterSetupFlick"); flick && bottom)
             flick->setProperty("contentY", 0);
@@ -108,12 +106,12 @@ private slots:
         QVERIFY(m_ui->loadRoot(QSize(1100, 900)));
         QTRY_COMPARE_WITH_TIMEOUT(m_ui->scope().read(selectedDeviceIdProvider), std::optional<QString>("KV-HUB-0001"),
                                   10000);
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         // The hub is chosen again once the page is open, and its first
         // summary comes late, to see the page before it.
         m_ui->scope().controller(selectedDeviceProvider)->clear();
         router()->go(QStringLiteral("/inverter-setup?device_id=KV-HUB-0001"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QString error;
         QVERIFY(m_backend->applySwitch("delay", "/v1/app/devices/*/summary=2500", &error));
         m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");
@@ -231,7 +229,7 @@ private slots:
                                 == QLatin1String("modbus-192-168-1-52-502");
             }(),
             10000);
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         router()->go(QStringLiteral("/inverter-setup"));
         QTRY_COMPARE_WITH_TIMEOUT(text("currentSource"), QString("Generic Modbus"), 10000);
     }
@@ -240,7 +238,7 @@ private slots:
     // at all, Save says so.
     void withoutSelectedHub()
     {
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         m_ui->scope().controller(selectedDeviceProvider)->clear();
         router()->go(QStringLiteral("/inverter-setup?device_id=KV%20HUB%2F3"));
         QTRY_COMPARE(text("deviceIdText"), QString("KV HUB/3"));
@@ -249,7 +247,7 @@ private slots:
         QTRY_VERIFY(item("discoveredOption0"));
         QCOMPARE(optionTitle("discoveredOption0"), QString("SMA Sunny Tripower 10.0 (192.168.20.15)"));
 
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         router()->go(QStringLiteral("/inverter-setup"));
         QTRY_COMPARE(text("deviceIdText"), QString("No device selected"));
         QCOMPARE(text("discoveryStatus"), QString("Discovery status: manual_input_required"));
@@ -266,10 +264,10 @@ private slots:
     // Save unblocks with no Retry pressed.
     void summaryFailsFirstThenComesBackByItself()
     {
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         m_ui->scope().controller(selectedDeviceProvider)->clear();
         router()->go(QStringLiteral("/inverter-setup"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QString error;
         QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/summary=503", &error));
         m_ui->scope().set(feedRetryProvider, FeedRetry{{300ms}});
@@ -289,9 +287,9 @@ private slots:
 
     void summaryFailsFirstThenRetry()
     {
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         router()->go(QStringLiteral("/inverter-setup"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QString error;
         QVERIFY(m_backend->applySwitch("fail", "/v1/app/devices/*/summary=503", &error));
         m_ui->scope().controller(selectedDeviceProvider)->chooseDevice("KV-HUB-0001");

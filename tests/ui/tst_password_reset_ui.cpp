@@ -19,7 +19,7 @@ private:
         router()->go(location);
         QTRY_VERIFY(m_ui->find("passwordResetScreen"));
         QTRY_VERIFY(m_ui->find("resetSubmit"));
-        QTest::qWait(300);
+        QVERIFY(m_ui->waitSettled());
     }
     QString text(const char *name) { return QmlHarness::textOf(m_ui->find(name)); }
 

@@ -41,10 +41,6 @@ class TestRecScreens : public QObject
     AppRouter *router() { return rootAppRouter(); }
     QQuickItem *item(const QString &name) const { return m_ui->find(name); }
     QString text(const QString &name) const { return QmlHarness::textOf(item(name)); }
-    bool settled() const
-    {
-        return item("pageStack") && !item("pageStack")->property("busy").toBool();
-    }
     void fault(const QString &name, const QString &value)
     {
         QString error;
@@ -52,7 +48,6 @@ class TestRecScreens : public QObject
     }
     void shoot(const QString &name)
     {
-        QTest::qWait(400); // past the cross-fade
         m_ui->saveScreenshot(name);
     }
     void openRecommendations()
@@ -60,7 +55,7 @@ class TestRecScreens : public QObject
         router()->go(QStringLiteral("/ai-recommendations"));
         QTRY_VERIFY(item("aiRecommendationsScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(item("recCard_sell"), 10000);
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
     }
 
 private slots:
@@ -152,7 +147,7 @@ private slots:
         }
         QTRY_COMPARE(router()->stack(), QStringList{"/rec/" + kind});
         QTRY_VERIFY(item("recDetailsCard"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QCOMPARE(text("recAction"), action);
         QVERIFY(!text("recWhy").isEmpty());
         for (const QString &key : telemetry)
@@ -221,7 +216,7 @@ private slots:
 
         router()->go(QStringLiteral("/rec/sell"));
         QTRY_VERIFY(item("recDetailsScreen"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         QCOMPARE(text("recStateText"), QString("The service could not do this right now. Try again shortly."));
         QVERIFY(item("recDetailsCard"));
         QVERIFY2(text("noticeText").startsWith("Last known figures from "), qPrintable(text("noticeText")));
@@ -241,7 +236,7 @@ private slots:
         QTRY_VERIFY(item("recDetailsScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(text("recStateText"), QStringLiteral("No device selected"), 10000);
         QVERIFY(!item("recApplyButton"));
-        QTRY_VERIFY(settled());
+        QVERIFY(m_ui->waitSettled());
         shoot("rec_no_device");
         m_ui->click(item("recBack"));
         QTRY_COMPARE(router()->stack(), QStringList{"/ai-recommendations"});

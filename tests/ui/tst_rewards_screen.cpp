@@ -113,7 +113,7 @@ class TestRewardsScreen : public QObject
     }
 
     // Clicking lands only once the page transition has ended.
-    void settle() { QTest::qWait(400); }
+    void settle() { QVERIFY(m_ui->waitSettled()); }
 
     bool storedFlag() const
     {

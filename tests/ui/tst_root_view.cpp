@@ -56,13 +56,12 @@ private slots:
     {
         router()->go("/home");
         QTRY_VERIFY(m_ui->find("railItem_rewards"));
-        QTest::qWait(400); // let the page transition settle before clicking
+        QVERIFY(m_ui->waitSettled());
         m_ui->click(m_ui->find("railItem_rewards"));
         QTRY_COMPARE(router()->location(), QString("/rewards"));
         QQuickItem *rewards = m_ui->find("railItem_rewards");
         QTRY_COMPARE(rewards->property("selected").toBool(), true);
         QCOMPARE(m_ui->find("railItem_home")->property("selected").toBool(), false);
-        QTest::qWait(250);
         m_ui->saveScreenshot("shell_rewards");
     }
 

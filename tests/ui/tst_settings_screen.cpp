@@ -63,7 +63,7 @@ class TestSettingsScreen : public QObject
     }
 
     // Clicking lands only once the page transition (or a popup's) has ended.
-    void settle() { QTest::qWait(400); }
+    void settle() { QVERIFY(m_ui->waitSettled()); }
 
     // Holds the mouse on the gear until the dialog it brings shows `title`.
     bool longPressGear(const QString &title)

@@ -19,7 +19,7 @@ private:
         router()->go("/signin");
         QTRY_VERIFY(m_ui->find("signInScreen"));
         QTRY_VERIFY(m_ui->find("emailField"));
-        QTest::qWait(300);
+        QVERIFY(m_ui->waitSettled());
     }
     QString text(const char *name) { return QmlHarness::textOf(m_ui->find(name)); }
 
@@ -79,7 +79,6 @@ private slots:
         QVERIFY(!m_ui->find("emailFieldError"));
         m_ui->typeInto(m_ui->find("emailField"), "@x");
         QTRY_COMPARE(text("emailFieldError"), QString("Enter a valid email"));
-        QTest::qWait(250);
         m_ui->saveScreenshot("sign_in_wide_errors");
     }
 
@@ -102,7 +101,6 @@ private slots:
         QTRY_VERIFY(!m_ui->find("passwordFieldMark"));
         m_ui->typeInto(m_ui->find("emailField"), "x");
         QTRY_COMPARE(text("emailFieldError"), QString("Enter a valid email"));
-        QTest::qWait(250);
         m_ui->saveScreenshot("sign_in_narrow_errors");
 
         m_ui->resize(QSize(1280, 820));

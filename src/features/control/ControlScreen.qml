@@ -253,6 +253,7 @@ FocusScope {
 
             property real pulse
             SequentialAnimation on pulse {
+                id: pulsing
                 // Only while it can be seen: a hidden or inactive window draws
                 // nothing, and without a GPU the glow it drives is not drawn.
                 running: control.view.autoOn && tile.visible && tile.Window.active
@@ -271,7 +272,12 @@ FocusScope {
                 borderColor: AppColors.cyanOpacity(tile.activeFocus ? 0.8 : 0.4)
                 glowRadius: 14 * screen.s
                 glowColor: AppColors.cyanOpacity(control.view.autoOn ? 0.12 + 0.22 * tile.pulse : 0.04)
-                Behavior on glowColor { ColorAnimation { duration: 220 } }
+                // Eases the switch on and off; while pulsing the glow follows
+                // the pulse itself (an easing restarted on every frame).
+                Behavior on glowColor {
+                    enabled: !pulsing.running
+                    ColorAnimation { duration: 220 }
+                }
 
                 Image {
                     anchors.fill: parent
