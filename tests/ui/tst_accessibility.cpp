@@ -8,6 +8,7 @@
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
+#include "app/device_state.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
 #include "signed_in_ui.h"
@@ -76,7 +77,9 @@ class TestAccessibility : public QObject
         rootAppRouter()->go(route);
         if (!m_ui->loadRoot(QSize(1280, 1400)))
             return false;
-        if (!QTest::qWaitFor([&] { return item(ready) != nullptr; }, 15000))
+        // The restored session chooses the hub, and the hub pages load again for it.
+        if (!QTest::qWaitFor([&] { return item(ready) && m_ui->scope().read(selectedDeviceIdProvider).has_value(); },
+                             15000))
             return false;
         // As when a screen reader starts: the controls on screen publish
         // their roles (offscreen, Qt has no reader to ask).
@@ -110,7 +113,8 @@ private slots:
                               << QStringList{"railItem_home", "deviceLabel", "livePill", "refreshButton", "consentCard",
                                              "energyChart", "legend_pv_w", "viewRecommendations"};
         QTest::newRow("devices") << "/devices" << "deviceList"
-                                 << QStringList{"searchField", "deviceList", "selectButton", "pairNewHub"};
+                                 << QStringList{"searchField", "deviceList", "selectedHubTop", "selectedConsent",
+                                                "pairNewHub"};
         QTest::newRow("control") << "/control" << "surplusCard"
                                  << QStringList{"modeTile", "autoSwitch", "planTabs", "planTab_0", "powerSlider",
                                                 "confirmButton", "timeline"};
@@ -158,7 +162,7 @@ private slots:
     void tabGoesRoundInReadingOrder_data()
     {
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("ready"); // enabled once the page has its data
+        QTest::addColumn<QString>("ready"); // enabled once the page has its data (comma-separated)
         QTest::addColumn<QStringList>("order");
         const QStringList rail{"railItem_home",    "railItem_devices", "railItem_control",
                                "railItem_history", "railItem_rewards", "railItem_settings"};
@@ -176,20 +180,25 @@ private slots:
         QTest::newRow("history") << "/history" << "showToday"
                                  << rail + QStringList{"spanTabs", "previousPeriod", "showToday", "dateField"};
         QTest::newRow("devices") << "/devices" << "pairNewHub"
-                                 << rail + QStringList{"searchField", "selectButton", "pairNewHub",
-                                                       "returnToOnboarding", "deviceList"};
-        QTest::newRow("inverter") << "/inverter-setup?device_id=KV-HUB-0001" << "refreshButton"
+                                 << rail + QStringList{"searchField", "selectedHubTop", "selectedConsent",
+                                                       "pairNewHub", "findInverter", "returnToOnboarding",
+                                                       "deviceRow_0"};
+        // Refresh is on once the search has ended, Save once the hub's stored
+        // profile is in (the options are built anew with it).
+        QTest::newRow("inverter") << "/inverter-setup?device_id=KV-HUB-0001" << "refreshButton,saveButton"
                                   << QStringList{"inverterSetupBack", "refreshButton", "manualOption0", "manualOption1",
                                                  "manualOption2", "manualOption3", "manualOption4", "manualOption5",
-                                                 "laterButton"};
+                                                 "saveButton", "laterButton"};
     }
     void tabGoesRoundInReadingOrder()
     {
         QFETCH(QString, route);
         QFETCH(QString, ready);
         QFETCH(QStringList, order);
-        QVERIFY(open(route, ready));
-        QTRY_VERIFY_WITH_TIMEOUT(item(ready) && item(ready)->isEnabled(), 15000);
+        const QStringList readyNames = ready.split(',');
+        QVERIFY(open(route, readyNames.first()));
+        for (const QString &name : readyNames)
+            QTRY_VERIFY_WITH_TIMEOUT(item(name) && item(name)->isEnabled(), 15000);
 
         // Twice round, and then some: where it starts does not matter.
         QStringList seen;
@@ -200,11 +209,12 @@ private slots:
                 at = at->parentItem();
             seen << (at ? at->objectName() : QStringLiteral("(none)"));
         }
+        const QString round = seen.join(" ");
         // Controls whose state depends on the data (Save before a choice) may join the round.
         seen.removeIf([&order](const QString &name) { return !order.contains(name); });
         const qsizetype first = seen.indexOf(order.first());
         QVERIFY2(first >= 0 && first + order.size() < seen.size(), qPrintable(seen.join(" ")));
-        QCOMPARE(seen.mid(first, order.size()), order);
+        QVERIFY2(seen.mid(first, order.size()) == order, qPrintable(round));
         QCOMPARE(seen.at(first + order.size()), order.first());
     }
 };

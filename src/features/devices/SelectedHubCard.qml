@@ -31,6 +31,9 @@ GlassCard {
             Keys.onReturnPressed: hubArea.clicked()
             Keys.onEnterPressed: hubArea.clicked()
             onClicked: card.devicesModel.openDevicePicker()
+            // A reader hears the hub and its state; the click opens the picker.
+            Accessible.name: card.devicesModel.view.selectedId + ", " + card.devicesModel.view.statusText
+            Accessible.description: card.devicesModel.view.lastSeenText
             background: HoverFocusBackground {
                 radius: 12 * card.s
                 hovered: hubArea.hovered
@@ -118,6 +121,7 @@ GlassCard {
             Keys.onReturnPressed: consentArea.clicked()
             Keys.onEnterPressed: consentArea.clicked()
             onClicked: card.devicesModel.openConsent()
+            Accessible.name: card.devicesModel.view.consentPrefix + " " + card.devicesModel.view.consentValue
             background: HoverFocusBackground {
                 radius: 12 * card.s
                 hovered: consentArea.hovered
