@@ -52,11 +52,12 @@ std::optional<Notice> observe(HubWatch &watch, const QString &hub, const DeviceS
     if (firstLook)
         return std::nullopt;
     const std::optional<QDateTime> report = hub_report::lastReport(summary);
-    const QString body = report
-        ? hubName(hub) + QStringLiteral(" has not reported since %1 (%2).")
-                             .arg(display::clockTime(*report, now), display::span(display::secondsBetween(*report, now)))
-        : hubName(hub) + QStringLiteral(" is not reporting.");
-    return Notice{QStringLiteral("Hub offline"), body};
+    if (!report)
+        return Notice{QStringLiteral("Hub offline"), hubName(hub) + QStringLiteral(" is not reporting.")};
+    const QString since = display::clockTime(*report, now);
+    const QString ago = display::span(display::secondsBetween(*report, now));
+    return Notice{QStringLiteral("Hub offline"),
+                  hubName(hub) + QStringLiteral(" has not reported since %1 (%2).").arg(since, ago)};
 }
 
 Notice commandNotice(const QString &hub, bool applied)
@@ -90,7 +91,8 @@ QString trayTooltip(const QString &hub, const std::optional<DeviceSummary> &summ
         line = hubName(hub) + QStringLiteral(" · ") + hub_report::offlineLine(*summary, now);
         break;
     case TrayState::Live:
-        line = hubName(hub) + QStringLiteral(" · export ") + display::fmtW(summary::surplusW(summary::payload(*summary)));
+        line = hubName(hub) + QStringLiteral(" · export ")
+            + display::fmtW(summary::surplusW(summary::payload(*summary)));
         break;
     }
     return QStringLiteral("Kelvora Desktop\n") + line;

@@ -16,7 +16,8 @@ bool FileChooserSupport::fallbackLoads(QQmlEngine &engine, QString *error)
                    QUrl(QStringLiteral("kelvora:file-chooser-probe.qml")));
     QQmlComponent fallback(&engine);
     if (!module.isError())
-        fallback.loadUrl(QUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml")));
+        fallback.loadUrl(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml")));
     const QQmlComponent &failed = module.isError() ? module : fallback;
     if (!failed.isError())
         return true;
@@ -37,7 +38,8 @@ bool FileChooserSupport::available()
     QString error;
     m_available = engine && fallbackLoads(*engine, &error);
     if (!*m_available)
-        qCWarning(lcUi).noquote() << "The file chooser cannot be opened:" << (engine ? error : QStringLiteral("no QML engine"));
+        qCWarning(lcUi).noquote() << "The file chooser cannot be opened:"
+                                  << (engine ? error : QStringLiteral("no QML engine"));
 #endif
     return *m_available;
 }

@@ -275,7 +275,8 @@ private:
         QList<qint64> steady = m_renderNs.mid(m_renderNs.size() / 10);
         std::sort(steady.begin(), steady.end());
         const qint64 p50 = steady.isEmpty() ? 0 : steady.at(steady.size() / 2);
-        const qint64 p99 = steady.isEmpty() ? 0 : steady.at(std::min<qsizetype>(steady.size() - 1, steady.size() * 99 / 100));
+        const qint64 p99
+            = steady.isEmpty() ? 0 : steady.at(std::min<qsizetype>(steady.size() - 1, steady.size() * 99 / 100));
         const qint64 worst = steady.isEmpty() ? 0 : steady.last();
         qsizetype over = 0;
         for (qint64 ns : steady)

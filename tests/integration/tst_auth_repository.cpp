@@ -158,7 +158,8 @@ private slots:
     {
         AuthRepository repository(clientFor(QStringLiteral("http://127.0.0.1:%1").arg(unusedLoopbackPort())));
 
-        const auto error = errorOf<ApiException>(repository.login(QStringLiteral("a@b.c"), QStringLiteral("secret-pw")));
+        const auto error
+            = errorOf<ApiException>(repository.login(QStringLiteral("a@b.c"), QStringLiteral("secret-pw")));
 
         QVERIFY(error);
         QVERIFY2(error->message().startsWith(QStringLiteral("The connection errored: ")), qPrintable(error->message()));

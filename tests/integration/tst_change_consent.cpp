@@ -145,7 +145,8 @@ private slots:
         QTest::newRow("summary first, granted") << true << QJsonValue(true) << Touch::None << true << 1;
         QTest::newRow("summary first, revoked") << true << QJsonValue(false) << Touch::None << false << 0;
         QTest::newRow("summary first, granted, turned off") << true << QJsonValue(true) << Touch::Off << false << 0;
-        QTest::newRow("summary first, no entry") << true << QJsonValue(QJsonValue::Undefined) << Touch::None << false << -1;
+        QTest::newRow("summary first, no entry")
+            << true << QJsonValue(QJsonValue::Undefined) << Touch::None << false << -1;
         QTest::newRow("summary first, text entry") << true << QJsonValue("true") << Touch::None << false << -1;
         QTest::newRow("summary first, no entry, turned on")
             << true << QJsonValue(QJsonValue::Undefined) << Touch::On << true << 1;
@@ -156,7 +157,8 @@ private slots:
             << false << QJsonValue(true) << Touch::Off << false << 0;
         QTest::newRow("summary later, revoked, turned on first")
             << false << QJsonValue(false) << Touch::On << true << 1;
-        QTest::newRow("summary later, no entry") << false << QJsonValue(QJsonValue::Undefined) << Touch::None << false << -1;
+        QTest::newRow("summary later, no entry")
+            << false << QJsonValue(QJsonValue::Undefined) << Touch::None << false << -1;
     }
     void initialValue()
     {

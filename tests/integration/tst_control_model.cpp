@@ -256,9 +256,11 @@ private slots:
         QVERIFY(nextSummary());
         QCOMPARE(model.view().commandText, QString("applied"));
         // Told once, for the desktop's notification.
-        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider),
+                 (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
         QVERIFY(nextSummary());
-        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider),
+                 (std::optional<CommandOutcome>(CommandOutcome{"hub-1", true, 1})));
     }
 
     // Two feed periods without the hub showing it.
@@ -273,7 +275,8 @@ private slots:
         QCOMPARE(controlBodies().first().value("power_frac"), QJsonValue(0.6));
         QCOMPARE(model.view().commandText, QString("pending"));
         QTRY_COMPARE_WITH_TIMEOUT(model.view().commandText, QString("not applied yet"), 5000);
-        QCOMPARE((*m_scope)->read(commandOutcomeProvider), (std::optional<CommandOutcome>(CommandOutcome{"hub-1", false, 1})));
+        QCOMPARE((*m_scope)->read(commandOutcomeProvider),
+                 (std::optional<CommandOutcome>(CommandOutcome{"hub-1", false, 1})));
     }
 
     // A page closed while its request runs shows nothing afterwards.

@@ -141,7 +141,8 @@ private slots:
         QVERIFY(!failureOf(notifier()->submitControl(kSell)));
         QVERIFY(value().hasData());
         QVERIFY(!value().hasError());
-        QCOMPARE(statuses.mid(2), (QList<SubmitValue::Status>{SubmitValue::Status::Loading, SubmitValue::Status::Data}));
+        QCOMPARE(statuses.mid(2),
+                 (QList<SubmitValue::Status>{SubmitValue::Status::Loading, SubmitValue::Status::Data}));
         QCOMPARE(m_server->lastRequest().path, QByteArray("/v1/app/devices/hub-2/control"));
     }
 

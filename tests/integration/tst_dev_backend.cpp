@@ -494,7 +494,9 @@ void TestDevBackend::invalidCommandsAreRefused_data()
     QTest::newRow("auto as text") << "control" << QJsonObject{{"control", QJsonObject{{"auto", "false"}}}}
                                   << R"("detail":"invalid_auto")";
     QTest::newRow("consent as text") << "consent"
-                                     << QJsonObject{{"allowed", "true"}, {"reason", "x"}, {"policy_version", "mobile_v1"}}
+                                     << QJsonObject{{"allowed", "true"},
+                                                    {"reason", "x"},
+                                                    {"policy_version", "mobile_v1"}}
                                      << R"("loc":["body","allowed"])";
     QTest::newRow("consent without policy") << "consent" << QJsonObject{{"allowed", true}, {"reason", "x"}}
                                             << R"("loc":["body","policy_version"])";
@@ -640,7 +642,8 @@ void TestDevBackend::adminEndpointNeedsItsToken_data()
     QTest::newRow("the app key") << kAppKey.toUtf8() << plan << 401;
     QTest::newRow("right") << kAdminToken.toUtf8() << plan << 200;
     QTest::newRow("right, bad plan") << kAdminToken.toUtf8()
-                                     << QJsonObject{{"rules", QJsonArray{QJsonObject{{"path", "*"}, {"fault", "explode"}}}}}
+                                     << QJsonObject{{"rules",
+                                                     QJsonArray{QJsonObject{{"path", "*"}, {"fault", "explode"}}}}}
                                      << 422;
 }
 
@@ -677,7 +680,8 @@ void TestDevBackend::commandLine_data()
     QTest::newRow("port too big") << QStringList{"--app-key", "k", "--port", "70000"} << false << 0 << 0;
     QTest::newRow("status not a status") << QStringList{"--app-key", "k", "--fail", "/x=abc"} << false << 0 << 0;
     QTest::newRow("status without path") << QStringList{"--app-key", "k", "--fail", "503"} << false << 0 << 0;
-    QTest::newRow("short demo password") << QStringList{"--app-key", "k", "--demo-password", "short"} << false << 0 << 0;
+    QTest::newRow("short demo password") << QStringList{"--app-key", "k", "--demo-password", "short"} << false << 0
+                                         << 0;
     QTest::newRow("stray argument") << QStringList{"--app-key", "k", "8787"} << false << 0 << 0;
 }
 

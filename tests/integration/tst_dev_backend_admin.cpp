@@ -171,8 +171,9 @@ void TestDevBackendAdmin::refusedSwitchesChangeNothing()
     QFETCH(QString, detail);
     const QJsonObject stateBefore = m_fx.switchState();
     const ApiClient admin(QString(), m_fx.backend().baseUrl().toString());
-    const auto error = errorOf<ApiError>(admin.post(DevBackend::adminSwitchesPath(), switches,
-                                                    {.headers = {{"x-admin-token", DevBackendFixture::kAdminToken.toUtf8()}}}));
+    const auto error
+        = errorOf<ApiError>(admin.post(DevBackend::adminSwitchesPath(), switches,
+                                       {.headers = {{"x-admin-token", DevBackendFixture::kAdminToken.toUtf8()}}}));
     QVERIFY(error);
     QCOMPARE(error->statusCode(), std::optional<int>(422));
     const QString said = error->responseBody().json().toObject().value("detail").toString();
@@ -190,7 +191,8 @@ void TestDevBackendAdmin::refusedSwitchesChangeNothing()
 
 void TestDevBackendAdmin::resetPutsTheDemoBack()
 {
-    QCOMPARE(m_fx.setSwitches({{"hub-status", kHome + "=offline"}, {"fail", "/v1/app/devices/*/rwa-summary=500"}}), "ok");
+    QCOMPARE(m_fx.setSwitches({{"hub-status", kHome + "=offline"}, {"fail", "/v1/app/devices/*/rwa-summary=500"}}),
+             "ok");
     awaitTask(devices().setConsent(kCabin, true, "user_opt_in"));
     QCOMPARE(m_fx.adminDelete(DevBackend::adminSwitchesPath()), 200);
     QCOMPARE(summary(kHome).deviceStatus, "active");
@@ -214,7 +216,8 @@ void TestDevBackendAdmin::exampleOfEachSwitchWorksAtStartAndWhileRunning()
     const qsizetype eq = example.indexOf(QLatin1Char('='));
     auto shows = [&](const QJsonObject &state) {
         if (perHub)
-            return jsonAt(state.value("hubs").toObject(), example.left(eq) + "/" + name).toString() == example.mid(eq + 1);
+            return jsonAt(state.value("hubs").toObject(), example.left(eq) + "/" + name).toString()
+                == example.mid(eq + 1);
         const QJsonObject faults = state.value("faults").toObject();
         return name == QLatin1String("latency-ms")
                    ? faults.value("latency_ms").toInt() == example.toInt()
@@ -224,9 +227,10 @@ void TestDevBackendAdmin::exampleOfEachSwitchWorksAtStartAndWhileRunning()
 
     // At start, by flag.
     QString error;
-    const auto parsed = DevBackendCommandLine::parse({"kelvora-dev-backend", "--app-key", DevBackendFixture::kAppKey, "--admin-token",
-                                                      DevBackendFixture::kAdminToken, "--" + name, example},
-                                                     &error);
+    const auto parsed
+        = DevBackendCommandLine::parse({"kelvora-dev-backend", "--app-key", DevBackendFixture::kAppKey, "--admin-token",
+                                        DevBackendFixture::kAdminToken, "--" + name, example},
+                                       &error);
     QVERIFY2(parsed, qPrintable(error));
     DevBackend::Options started = parsed->options;
     started.passwordIterations = 1000;

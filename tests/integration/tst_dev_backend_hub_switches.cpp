@@ -492,8 +492,10 @@ void TestDevBackendHubSwitches::nextAction_data()
     QTest::addColumn<bool>("wallet");
     QTest::addColumn<bool>("registered");
     QTest::addColumn<bool>("priceSet");
-    QTest::newRow("set wallet") << kHome << "set_beneficiary_wallet" << "set_beneficiary_wallet" << false << false << false;
-    QTest::newRow("register") << kHome << "register_device_on_oracle" << "register_device_on_oracle" << true << false << false;
+    QTest::newRow("set wallet") << kHome << "set_beneficiary_wallet"
+                                << "set_beneficiary_wallet" << false << false << false;
+    QTest::newRow("register") << kHome << "register_device_on_oracle"
+                              << "register_device_on_oracle" << true << false << false;
     QTest::newRow("set price") << kHome << "set_reference_price" << "set_reference_price" << true << true << false;
     QTest::newRow("ready, on a hub not set up") << kCabin << "ready" << "ready" << true << true << true;
     QTest::newRow("unknown value") << kHome << "Ready" << "Ready" << true << true << true;

@@ -84,7 +84,8 @@ private slots:
     void sourceDiscoveryReturnsTheBody()
     {
         RecordingServer server;
-        const QJsonObject discovery{{"candidates", QJsonArray{QJsonObject{{"ip", "192.168.1.5"}}}}, {"selected", QJsonValue::Null}};
+        const QJsonObject discovery{{"candidates", QJsonArray{QJsonObject{{"ip", "192.168.1.5"}}}},
+                                    {"selected", QJsonValue::Null}};
         server.respondWith(ScriptedResponse::json(200, discovery));
         DeviceRepository repository(clientFor(server.baseUrl()));
 

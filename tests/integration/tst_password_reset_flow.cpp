@@ -73,16 +73,22 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("forgot: endpoint missing") << false << 404 << QJsonValue() << "The live backend has not been updated with password reset yet.";
-        QTest::newRow("forgot: address refused") << false << 422 << QJsonValue(QJsonObject{{"detail", "valid_email_required"}})
-                                                 << "Enter a valid email";
-        QTest::newRow("forgot: key rejected") << false << 403 << QJsonValue() << "This build is not authenticated with the live backend. Restart with APP_SHARED_KEY.";
-        QTest::newRow("reset: expired token") << true << 400 << QJsonValue(QJsonObject{{"detail", "invalid_or_expired_reset_token"}})
-                                              << "That reset link has expired. Request a fresh email.";
-        QTest::newRow("reset: detail list") << true << 422
-                                            << QJsonValue(QJsonObject{{"detail", QJsonArray{QJsonObject{{"msg", "password_min_length"}}}}})
-                                            << "Password must be at least 8 characters";
-        QTest::newRow("reset: server error") << true << 500 << QJsonValue() << "Password reset failed. Please try again.";
+        QTest::newRow("forgot: endpoint missing")
+            << false << 404 << QJsonValue() << "The live backend has not been updated with password reset yet.";
+        QTest::newRow("forgot: address refused")
+            << false << 422 << QJsonValue(QJsonObject{{"detail", "valid_email_required"}}) << "Enter a valid email";
+        QTest::newRow("forgot: key rejected")
+            << false << 403 << QJsonValue()
+            << "This build is not authenticated with the live backend. Restart with APP_SHARED_KEY.";
+        QTest::newRow("reset: expired token")
+            << true << 400 << QJsonValue(QJsonObject{{"detail", "invalid_or_expired_reset_token"}})
+            << "That reset link has expired. Request a fresh email.";
+        QTest::newRow("reset: detail list")
+            << true << 422
+            << QJsonValue(QJsonObject{{"detail", QJsonArray{QJsonObject{{"msg", "password_min_length"}}}}})
+            << "Password must be at least 8 characters";
+        QTest::newRow("reset: server error")
+            << true << 500 << QJsonValue() << "Password reset failed. Please try again.";
     }
     void failedRequestsShowTheFriendlyMessage()
     {
@@ -129,11 +135,15 @@ private slots:
         const QString noKey = "This build is missing APP_SHARED_KEY. Restart with the live app key.";
         QTest::newRow("forgot: no key before a bad address") << false << " " << "" << "" << "" << "" << noKey;
         QTest::newRow("forgot: no address") << false << "k" << "  " << "" << "" << "" << "Email is required";
-        QTest::newRow("forgot: bad address") << false << "k" << "ada@example" << "" << "" << "" << "Enter a valid email";
+        QTest::newRow("forgot: bad address") << false << "k" << "ada@example" << "" << "" << ""
+            << "Enter a valid email";
         QTest::newRow("reset: no key") << true << "" << "" << "tok" << "12345678" << "12345678" << noKey;
-        QTest::newRow("reset: no token") << true << "k" << "" << "" << "12345678" << "12345678" << "Reset token is required";
-        QTest::newRow("reset: seven") << true << "k" << "" << "tok" << "1234567" << "1234567" << "Password must be at least 8 characters";
-        QTest::newRow("reset: mismatch") << true << "k" << "" << "tok" << "12345678" << "12345679" << "Passwords do not match";
+        QTest::newRow("reset: no token") << true << "k" << "" << "" << "12345678" << "12345678"
+            << "Reset token is required";
+        QTest::newRow("reset: seven") << true << "k" << "" << "tok" << "1234567" << "1234567"
+            << "Password must be at least 8 characters";
+        QTest::newRow("reset: mismatch") << true << "k" << "" << "tok" << "12345678" << "12345679"
+            << "Passwords do not match";
     }
     void checksStopBeforeAnythingIsSent()
     {

@@ -141,8 +141,9 @@ private slots:
         QTest::newRow("server error")
             << ScriptedResponse::json(500, QJsonObject{{"detail", "hub offline"}})
             << "Control failed: The service could not do this right now. Try again shortly.";
-        QTest::newRow("hang-up") << ScriptedResponse::hangup()
-                                 << "Control failed: The service could not be reached. Check the connection and try again.";
+        QTest::newRow("hang-up")
+            << ScriptedResponse::hangup()
+            << "Control failed: The service could not be reached. Check the connection and try again.";
     }
     void failureIsToldAndApplyWorksAgain()
     {

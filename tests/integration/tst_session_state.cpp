@@ -186,7 +186,8 @@ private slots:
         QTest::addColumn<ScriptedResponse>("answer");
         QTest::addColumn<bool>("serverDown");
         QTest::addColumn<bool>("rejected");
-        QTest::newRow("401") << ScriptedResponse::json(401, QJsonObject{{"detail", "session_not_found"}}) << false << true;
+        QTest::newRow("401") << ScriptedResponse::json(401, QJsonObject{{"detail", "session_not_found"}}) << false
+                             << true;
         QTest::newRow("403") << ScriptedResponse::json(403, QJsonObject()) << false << true;
         QTest::newRow("503") << ScriptedResponse::json(503, QJsonObject{{"detail", "maintenance"}}) << false << false;
         QTest::newRow("500 without body") << ScriptedResponse::raw(500, QByteArray()) << false << false;

@@ -33,7 +33,8 @@ private slots:
         PreferencesStore *store = awaitTask(PreferencesStore::instance());
         const QString path = store->filePath();
         bool aboutToQuit = false;
-        const auto connection = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [&] { aboutToQuit = true; });
+        const auto connection
+            = connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [&] { aboutToQuit = true; });
 
         QTimer::singleShot(0, this, [&] {
             // Not awaited: a coalesced write still waiting when the signal comes.

@@ -31,9 +31,9 @@ private:
     // Waits for /home; a failure names the sign-in screen's error line.
     void expectHome()
     {
-        QTRY_VERIFY2_WITH_TIMEOUT(router()->location() == QLatin1String("/home"),
-                                  qPrintable("still at " + router()->location() + ", error line: " + text("signInError")),
-                                  15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            router()->location() == QLatin1String("/home"),
+            qPrintable("still at " + router()->location() + ", error line: " + text("signInError")), 15000);
     }
 
     bool startUi(const QString &appKey)

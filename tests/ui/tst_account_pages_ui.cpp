@@ -25,7 +25,8 @@ private:
     {
         QQmlComponent component(&m_ui->engine());
         component.setData("import QtQuick\nimport Kelvora\n" + type + " {}", QUrl("qrc:/tests/screen_host.qml"));
-        std::unique_ptr<QQuickItem> screen(qobject_cast<QQuickItem *>(component.beginCreate(m_ui->engine().rootContext())));
+        std::unique_ptr<QQuickItem> screen(
+            qobject_cast<QQuickItem *>(component.beginCreate(m_ui->engine().rootContext())));
         if (!screen) {
             qWarning() << component.errorString();
             return screen;
@@ -161,9 +162,12 @@ private slots:
         else
             QVERIFY(top <= 0.68 * h);
 
-        const auto bottomOf = [&](const char *name) { return at(screen.get(), name).y() + part(screen.get(), name)->height(); };
-        QVERIFY2(bottomOf("splashRegister") <= 0.88 * h,
-                 qPrintable(QString("Register ends at %1, the footer starts at %2").arg(bottomOf("splashRegister")).arg(0.88 * h)));
+        const auto bottomOf
+            = [&](const char *name) { return at(screen.get(), name).y() + part(screen.get(), name)->height(); };
+        QVERIFY2(
+            bottomOf("splashRegister") <= 0.88 * h,
+            qPrintable(
+                QString("Register ends at %1, the footer starts at %2").arg(bottomOf("splashRegister")).arg(0.88 * h)));
         QVERIFY(bottomOf("splashSignIn") <= at(screen.get(), "splashRegister").y());
         QVERIFY(bottomOf("splashTagline") <= top);
         if (size == QSizeF(900, 600))
@@ -247,10 +251,15 @@ private slots:
             return item->mapRectToItem(screen.get(), QRectF(0, 0, item->width(), item->height()));
         };
         QTRY_VERIFY2(inside.contains(rectOf("resetCard")),
-                     qPrintable(QString("card at %1..%2 of %3").arg(rectOf("resetCard").left()).arg(rectOf("resetCard").right()).arg(width)));
+                     qPrintable(QString("card at %1..%2 of %3")
+                                    .arg(rectOf("resetCard").left())
+                                    .arg(rectOf("resetCard").right())
+                                    .arg(width)));
         if (wide) {
             QTRY_VERIFY2(inside.contains(rectOf("resetHeadline")),
-                         qPrintable(QString("headline at %1..%2").arg(rectOf("resetHeadline").left()).arg(rectOf("resetHeadline").right())));
+                         qPrintable(QString("headline at %1..%2")
+                                        .arg(rectOf("resetHeadline").left())
+                                        .arg(rectOf("resetHeadline").right())));
             QTRY_VERIFY2(rectOf("resetHeadline").right() < rectOf("resetCard").left(),
                          qPrintable(QString("headline ends at %1, card starts at %2")
                                         .arg(rectOf("resetHeadline").right()).arg(rectOf("resetCard").left())));

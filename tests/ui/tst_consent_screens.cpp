@@ -43,7 +43,9 @@ class TestConsentScreens : public QObject
     QString switchState() const
     {
         const QQuickItem *toggle = item("consentSwitch");
-        return !toggle ? QStringLiteral("missing") : toggle->property("checked").toBool() ? QStringLiteral("on") : QStringLiteral("off");
+        return !toggle                             ? QStringLiteral("missing")
+            : toggle->property("checked").toBool() ? QStringLiteral("on")
+                                                   : QStringLiteral("off");
     }
     void fault(const QString &name, const QString &value)
     {
@@ -173,7 +175,8 @@ private slots:
         QVERIFY(m_summaries > summariesBefore); // the feed restarted; its pause is a minute
         QTRY_COMPARE(text("consentPillText"), QStringLiteral("Access Revoked"));
         QCOMPARE(text("consentParagraph"),
-                 QStringLiteral("AI optimization is currently disabled. You can opt in again at any time from this screen."));
+                 QStringLiteral(
+                     "AI optimization is currently disabled. You can opt in again at any time from this screen."));
         QVERIFY(!item("consentShield")->property("granted").toBool());
         shoot("consent_privacy_revoked");
     }

@@ -661,7 +661,8 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("status");
-        for (const char *action : {"sign-in", "control mode", "control confirm", "consent", "inverter save", "sign-out"}) {
+        for (const char *action :
+             {"sign-in", "control mode", "control confirm", "consent", "inverter save", "sign-out"}) {
             for (const int status : {401, 403, 404, 500, 503})
                 QTest::addRow("%s %d", action, status) << QString(action) << status;
         }
@@ -1015,8 +1016,9 @@ private slots:
             latest["payload"] = payload;
             summary["latest"] = latest;
             summary["kpis"] = kpis;
-            CHECKED(addFault(rule(kSummaryPath, "body",
-                                  {{"text", QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact))}})));
+            CHECKED(
+                addFault(rule(kSummaryPath, "body",
+                              {{"text", QString::fromUtf8(QJsonDocument(summary).toJson(QJsonDocument::Compact))}})));
         }
         // One answer may still be to a poll sent before the rule: wait for
         // two of the odd kind after it, then for the page to show them.

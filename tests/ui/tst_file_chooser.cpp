@@ -122,8 +122,9 @@ private slots:
 
         QVERIFY(load());
         QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("The file chooser cannot be opened:.*Qt.labs.folderlistmodel.*not installed"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("The file chooser cannot be opened:.*Qt.labs.folderlistmodel.*not installed"));
         QVERIFY(QMetaObject::invokeMethod(chooser(), "open"));
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), QString("Could not open the file chooser."));

@@ -39,7 +39,8 @@ HistorySeries simulated(qint64 fromMs, qint64 toMs)
 {
     HistorySeries out;
     for (qint64 t = fromMs; t < toMs; t += 5 * kMinute) {
-        const int minuteOfDay = int((t - QDateTime::fromMSecsSinceEpoch(t).date().startOfDay().toMSecsSinceEpoch()) / kMinute);
+        const int minuteOfDay
+            = int((t - QDateTime::fromMSecsSinceEpoch(t).date().startOfDay().toMSecsSinceEpoch()) / kMinute);
         const double pv = std::max(0.0, 4000 * std::sin((minuteOfDay - 360) / 720.0 * M_PI));
         const double load = 600;
         out["pv_w"].append({t, pv});
@@ -208,13 +209,15 @@ private slots:
     // day from its bar.
     void views()
     {
-        const qint64 start = QDateTime(QDate::currentDate().addDays(-14), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        const qint64 start
+            = QDateTime(QDate::currentDate().addDays(-14), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
         CHECKED(fill(simulated(start, todayAt(0, 0))));
         QVERIFY(openAt("/history", "historyScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(text("historyDevice"), QString("Device: hub-1"), 10000);
         // Today: only what this run polled.
-        QTRY_VERIFY2_WITH_TIMEOUT(recordsOnlyThisRun(),
-                                  qPrintable(text("recordedText") + " | " + text("noticeText") + " | " + text("periodLabel")), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            recordsOnlyThisRun(),
+            qPrintable(text("recordedText") + " | " + text("noticeText") + " | " + text("periodLabel")), 10000);
         QCOMPARE(text("figure_solar"), QString("—"));
         QCOMPARE(text("figure_selfConsumption"), QString("—"));
         QVERIFY(!item("nextPeriod")->isEnabled());
@@ -298,8 +301,9 @@ private slots:
         QVERIFY(openAt("/history", "historyScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(m_toasts->count(), 1, 10000);
         const QString told = m_toasts->first().value(0).toString();
-        QVERIFY2(told.startsWith("Local energy history was damaged and has been started afresh. The old file was kept as "),
-                 qPrintable(told));
+        QVERIFY2(
+            told.startsWith("Local energy history was damaged and has been started afresh. The old file was kept as "),
+            qPrintable(told));
         QVERIFY(QFile::exists(told.section(" kept as ", 1).chopped(1)));
         QTRY_VERIFY2_WITH_TIMEOUT(recordsOnlyThisRun(), qPrintable(text("recordedText")), 10000);
         QCOMPARE(m_toasts->count(), 1);

@@ -97,10 +97,12 @@ class TestHomeScreen : public QObject
     {
         if (request.path == "/v1/app/auth/me") {
             return ScriptedResponse::json(
-                200, QJsonObject{{"user", QJsonObject{{"id", 7},
-                                                      {"email", "owner@kelvora.example"},
-                                                      {"default_device_id", m_devices.isEmpty() ? QJsonValue() : m_devices.first()},
-                                                      {"devices", m_devices}}}});
+                200,
+                QJsonObject{{"user",
+                             QJsonObject{{"id", 7},
+                                         {"email", "owner@kelvora.example"},
+                                         {"default_device_id", m_devices.isEmpty() ? QJsonValue() : m_devices.first()},
+                                         {"devices", m_devices}}}});
         }
         if (request.path.endsWith("/rwa-summary"))
             return ScriptedResponse::json(200, oracleJson());
@@ -232,7 +234,8 @@ private slots:
         QVERIFY(item("exportCsv"));
         QQuickItem *plot = item("chartPlot");
         QQuickItem *flick = item("homeFlick");
-        flick->setProperty("contentY", plot->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 200);
+        flick->setProperty(
+            "contentY", plot->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y() - 200);
         QVERIFY(m_ui->waitSettled());
         // Just left of "now", but inside the plot right after midnight too.
         const qreal nowX = plot->width() * QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;

@@ -165,7 +165,8 @@ private slots:
             m_ui->click(item("recApplyButton"));
         QTRY_COMPARE_WITH_TIMEOUT(m_controls, controls + 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(item("toastText"), 10000);
-        QCOMPARE(text("toastText"), QString("Control failed: The service could not do this right now. Try again shortly."));
+        QCOMPARE(text("toastText"),
+                 QString("Control failed: The service could not do this right now. Try again shortly."));
         QCOMPARE(m_controls, controls + 1);
         QVERIFY(!item("recAppliedDialog") || !item("recAppliedDialog")->isVisible());
         QCOMPARE(router()->stack(), QStringList{"/rec/" + kind});

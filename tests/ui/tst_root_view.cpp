@@ -90,7 +90,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(double, scale);
         QQmlComponent probe(&m_ui->engine());
-        probe.setData("import QtQuick\nimport Kelvora\nQtObject { property real s: Look.scale }", QUrl("qrc:/tests/scale_probe.qml"));
+        probe.setData("import QtQuick\nimport Kelvora\nQtObject { property real s: Look.scale }",
+                      QUrl("qrc:/tests/scale_probe.qml"));
         std::unique_ptr<QObject> look(probe.create());
         QVERIFY2(look, qPrintable(probe.errorString()));
 

@@ -284,7 +284,8 @@ private slots:
             for (const QString &secret : {token, kAppKey, kPassword, QStringLiteral("demo@kelvora.example")})
                 QVERIFY2(!file.bytes.contains(secret.toUtf8()), qPrintable(file.name + " holds " + secret));
         }
-        for (const char *name : {"about.txt", "settings.json", "requests.txt", "log.txt", "summary.json", "oracle.json"})
+        for (const char *name :
+             {"about.txt", "settings.json", "requests.txt", "log.txt", "summary.json", "oracle.json"})
             QVERIFY2(byName.contains(name), name);
         QVERIFY(byName["requests.txt"].contains("/summary 200 "));
         QVERIFY(byName["log.txt"].contains("a careless line: [redacted] d***@kelvora.example"));

@@ -36,14 +36,16 @@ private slots:
         QTest::addColumn<QRect>("expected");
         const QRect left(0, 0, 1920, 1040);
         const QRect right(1920, 0, 1280, 1000);
-        QTest::newRow("inside its screen: kept") << QRect(100, 80, 1280, 820) << QList<QRect>{left} << QRect(100, 80, 1280, 820);
+        QTest::newRow("inside its screen: kept")
+            << QRect(100, 80, 1280, 820) << QList<QRect>{left} << QRect(100, 80, 1280, 820);
         QTest::newRow("on the second screen: kept there")
             << QRect(2000, 50, 900, 640) << QList<QRect>{left, right} << QRect(2000, 50, 900, 640);
         QTest::newRow("that screen unplugged: centred on the one left")
             << QRect(2000, 50, 900, 640) << QList<QRect>{left} << QRect(510, 200, 900, 640);
         QTest::newRow("hanging off the right edge: slid in")
             << QRect(1500, 100, 900, 640) << QList<QRect>{left} << QRect(1020, 100, 900, 640);
-        QTest::newRow("above the top: slid down") << QRect(100, -300, 900, 640) << QList<QRect>{left} << QRect(100, 0, 900, 640);
+        QTest::newRow("above the top: slid down")
+            << QRect(100, -300, 900, 640) << QList<QRect>{left} << QRect(100, 0, 900, 640);
         QTest::newRow("larger than the screen now: shrunk to it")
             << QRect(0, 0, 2560, 1400) << QList<QRect>{left} << QRect(0, 0, 1920, 1040);
         QTest::newRow("mostly on the second: goes there")

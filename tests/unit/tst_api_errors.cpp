@@ -66,8 +66,10 @@ private slots:
         const auto json = [](const char *text) {
             return ResponseBody::fromJson(QJsonDocument::fromJson(text).object());
         };
-        QTest::newRow("rule 1: detail text") << S(401) << json(R"({"detail": "invalid_credentials"})") << M("x") << "invalid_credentials";
-        QTest::newRow("rule 1: trimmed") << S(400) << json(R"({"detail": "  app_key_invalid \n"})") << M() << "app_key_invalid";
+        QTest::newRow("rule 1: detail text")
+            << S(401) << json(R"({"detail": "invalid_credentials"})") << M("x") << "invalid_credentials";
+        QTest::newRow("rule 1: trimmed") << S(400) << json(R"({"detail": "  app_key_invalid \n"})") << M()
+                                         << "app_key_invalid";
         QTest::newRow("rule 1: number") << S(400) << json(R"({"detail": 42})") << M() << "42";
         QTest::newRow("rule 1: list of objects")
             << S(422) << json(R"({"detail": [{"msg": "password_min_length", "loc": ["body", "password"]}]})") << M()
@@ -76,8 +78,10 @@ private slots:
         QTest::newRow("rule 2: blank detail") << S(403) << json(R"({"detail": "   "})") << M("m") << "http_403";
         QTest::newRow("rule 2: no detail") << S(404) << json(R"({"error": "x"})") << M("m") << "http_404";
         QTest::newRow("rule 2: no body") << S(403) << ResponseBody() << M("m") << "http_403";
-        QTest::newRow("rule 2: list body") << S(403) << ResponseBody::fromJson(QJsonArray{"detail"}) << M("m") << "http_403";
-        QTest::newRow("rule 2: text body") << S(500) << ResponseBody::fromText(R"({"detail": "x"})") << M("m") << "http_500";
+        QTest::newRow("rule 2: list body")
+            << S(403) << ResponseBody::fromJson(QJsonArray{"detail"}) << M("m") << "http_403";
+        QTest::newRow("rule 2: text body")
+            << S(500) << ResponseBody::fromText(R"({"detail": "x"})") << M("m") << "http_500";
         QTest::newRow("rule 3: message") << S() << ResponseBody() << M("  The connection errored: refused ")
                                          << "The connection errored: refused";
         QTest::newRow("rule 3 ignores a body without status")

@@ -49,11 +49,13 @@ private slots:
         QTest::newRow("empty ids dropped, duplicates kept")
             << R"({"devices": ["a", "", "b", "a"]})" << "" << Id() << QStringList{"a", "b", "a"};
         QTest::newRow("numbers become text") << R"({"devices": [7, "x"]})" << "" << Id() << QStringList{"7", "x"};
-        QTest::newRow("null element counts as empty") << R"({"devices": [null, "x"]})" << "" << Id() << QStringList{"x"};
+        QTest::newRow("null element counts as empty") << R"({"devices": [null, "x"]})"
+                                                      << "" << Id() << QStringList{"x"};
         QTest::newRow("devices not a list") << R"({"devices": "x"})" << "" << Id() << QStringList();
         QTest::newRow("numeric default id") << R"({"default_device_id": 42})" << "" << Id("42") << QStringList();
         QTest::newRow("null default id") << R"({"default_device_id": null})" << "" << Id() << QStringList();
-        QTest::newRow("default id not trimmed") << R"({"default_device_id": " h "})" << "" << Id(" h ") << QStringList();
+        QTest::newRow("default id not trimmed") << R"({"default_device_id": " h "})"
+                                                << "" << Id(" h ") << QStringList();
         QTest::newRow("null email, numeric id") << R"({"email": null, "id": 3.5})" << "" << Id() << QStringList();
         QTest::newRow("null id") << R"({"id": null, "email": 5})" << "5" << Id() << QStringList();
     }

@@ -16,11 +16,13 @@ private slots:
         QStringList paths;
         for (const RouteEntry &e : routeTable())
             paths << e.path;
-        QCOMPARE(paths, (QStringList{"/splash", "/signin", "/register", "/forgot-password", "/reset-password",
-                                     "/home", "/devices", "/control", "/rewards", "/history", "/settings", "/device-picker",
-                                     "/consent-privacy", "/change-consent", "/ai-recommendations", "/rec/sell",
-                                     "/rec/store", "/rec/shift", "/connector-setup", "/inverter-setup",
-                                     "/onboarding", "/sell-kvt", "/transak-setup"}));
+        QCOMPARE(
+            paths,
+            (QStringList{"/splash",     "/signin",        "/register",        "/forgot-password", "/reset-password",
+                         "/home",       "/devices",       "/control",         "/rewards",         "/history",
+                         "/settings",   "/device-picker", "/consent-privacy", "/change-consent",  "/ai-recommendations",
+                         "/rec/sell",   "/rec/store",     "/rec/shift",       "/connector-setup", "/inverter-setup",
+                         "/onboarding", "/sell-kvt",      "/transak-setup"}));
     }
 
     void matchLocation_data()

@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(view.pillText, pill);
         QCOMPARE(view.pillIcon, icon);
         QCOMPARE(view.paragraph, paragraph);
-        QVERIFY2(sameColour(view.statusColor, granted ? kCyan85 : kRed85), qPrintable(view.statusColor.name(QColor::HexArgb)));
+        QVERIFY2(sameColour(view.statusColor, granted ? kCyan85 : kRed85),
+                 qPrintable(view.statusColor.name(QColor::HexArgb)));
         QCOMPARE(view.ageText, QString());
         QCOMPARE(view.title, QStringLiteral("Consent & Privacy"));
         QCOMPARE(view.changeLabel, QStringLiteral("Change Consent"));

@@ -225,14 +225,16 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         const QDateTime at(QDate(2025, 3, 1), QTime(11, 15, 0, 123), Qt::LocalTime); // 10:15:00.123Z
         QTest::newRow("auto on") << control::autoRequest(true, at)
-                                 << QByteArray(R"({"auto":true,"mode":"auto","requested_at":"2025-03-01T10:15:00.123Z",)"
-                                               R"("source":"mobile_app"})");
+                                 << QByteArray(
+                                        R"({"auto":true,"mode":"auto","requested_at":"2025-03-01T10:15:00.123Z",)"
+                                        R"("source":"mobile_app"})");
         QTest::newRow("auto off") << control::autoRequest(false, at)
                                   << QByteArray(R"({"auto":false,"mode":"manual",)"
                                                 R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
         QTest::newRow("store at 0.6") << control::manualRequest(Plan::Store, 0.6, at)
-                                      << QByteArray(R"({"auto":false,"intent":"store","power_frac":0.6,)"
-                                                    R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
+                                      << QByteArray(
+                                             R"({"auto":false,"intent":"store","power_frac":0.6,)"
+                                             R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
         QTest::newRow("hold keeps the fraction")
             << control::manualRequest(Plan::Hold, 0.25, at)
             << QByteArray(R"({"auto":false,"intent":"hold","power_frac":0.25,)"

@@ -112,9 +112,9 @@ private slots:
         QTest::newRow("signed out") << none << false << qint64(10) << int(TrayState::Idle) << QString();
         QTest::newRow("live") << std::optional(live) << false << qint64(10) << int(TrayState::Live)
                               << "Hub hub-a · export +1235 W";
-        QTest::newRow("offline") << std::optional(live) << false << qint64(310)
-                                 << int(TrayState::HubOffline)
-                                 << "Hub hub-a · Hub offline since " + kReport.toLocalTime().toString("HH:mm") + " (5 min)";
+        QTest::newRow("offline") << std::optional(live) << false << qint64(310) << int(TrayState::HubOffline)
+                                 << "Hub hub-a · Hub offline since " + kReport.toLocalTime().toString("HH:mm")
+                + " (5 min)";
         QTest::newRow("fetches failing") << std::optional(live) << true << qint64(10)
                                          << int(TrayState::NoConnection) << "No connection to the service";
         QTest::newRow("failing before any summary") << none << true << qint64(10) << int(TrayState::NoConnection)

@@ -54,8 +54,9 @@ class TestDevicesModel : public QObject
     {
         m_scope = std::make_unique<Scope>();
         m_scope->overrideWith(appEnvProvider, AppEnv{"http://127.0.0.1:9", "app-key"});
-        m_scope->overrideWithFactory(authControllerProvider,
-                                     [this](Ref &) { return std::make_unique<FixedSession>(QStringLiteral("token"), m_user); });
+        m_scope->overrideWithFactory(authControllerProvider, [this](Ref &) {
+            return std::make_unique<FixedSession>(QStringLiteral("token"), m_user);
+        });
         m_scope->overrideWithFactory(
             dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {

@@ -214,7 +214,8 @@ private slots:
             for (qsizetype i = 1; i < pts.size(); ++i) {
                 const QPointF a = pts.at(i - 1).toPointF();
                 const QPointF b = pts.at(i).toPointF();
-                drawnWh += ((100 - a.y()) + (100 - b.y())) / 2 * wattsPerPixel * (b.x() - a.x()) * secondsPerPixel / 3600;
+                drawnWh
+                    += ((100 - a.y()) + (100 - b.y())) / 2 * wattsPerPixel * (b.x() - a.x()) * secondsPerPixel / 3600;
             }
         }
         const double recordedWh = in.days->first().wattHours.value("export_w");

@@ -155,7 +155,8 @@ private slots:
         QTest::addColumn<OptNum>("expected");
         // now is 00:30 local on 10 March, i.e. still 9 March in UTC.
         QTest::newRow("interval across midnight counts")
-            << exportTrace({"2026-03-09T23:50:00", "2026-03-10T00:10:00"}, {1000, 1000}) << OptNum(1000.0 * 1200 / 3600 / 1000);
+            << exportTrace({"2026-03-09T23:50:00", "2026-03-10T00:10:00"}, {1000, 1000})
+            << OptNum(1000.0 * 1200 / 3600 / 1000);
         QTest::newRow("UTC stamps across local midnight")
             << exportTrace({"2026-03-09T22:50:00Z", "2026-03-09T23:10:00Z"}, {1000, 1000})
             << OptNum(1000.0 * 1200 / 3600 / 1000);

@@ -53,11 +53,13 @@ private slots:
         QTest::addColumn<bool>("live");
         QTest::newRow("300 s old is live") << "hub-1" << "Active" << QJsonValue(isoAgo(300)) << "" << true;
         QTest::newRow("301 s old is offline") << "hub-1" << "Active" << QJsonValue(isoAgo(301)) << "" << false;
-        QTest::newRow("status trimmed and lower-cased") << "hub-1" << " ACTIVE " << QJsonValue(isoAgo(10)) << "" << true;
+        QTest::newRow("status trimmed and lower-cased") << "hub-1"
+                                                        << " ACTIVE " << QJsonValue(isoAgo(10)) << "" << true;
         QTest::newRow("idle never live") << "hub-1" << "idle" << QJsonValue(isoAgo(10)) << isoAgo(10) << false;
         QTest::newRow("a minute ahead is live") << "hub-1" << "active" << QJsonValue(isoAgo(-60)) << "" << true;
         QTest::newRow("no hub never live") << "  " << "active" << QJsonValue(isoAgo(10)) << "" << false;
-        QTest::newRow("sample wins over last seen") << "hub-1" << "active" << QJsonValue(isoAgo(400)) << isoAgo(5) << false;
+        QTest::newRow("sample wins over last seen") << "hub-1"
+                                                    << "active" << QJsonValue(isoAgo(400)) << isoAgo(5) << false;
         QTest::newRow("numeric ts falls back to last seen")
             << "hub-1" << "active" << QJsonValue(1773144000) << isoAgo(20) << true;
         QTest::newRow("numeric ts, stale last seen")
@@ -122,7 +124,8 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("payload");
         QTest::addColumn<QString>("value");
-        QTest::newRow("export as given") << QJsonObject{{"export_w", -150}, {"pv_w", 3000}, {"power_w", 1200}} << "-150 W";
+        QTest::newRow("export as given") << QJsonObject{{"export_w", -150}, {"pv_w", 3000}, {"power_w", 1200}}
+                                         << "-150 W";
         QTest::newRow("pv minus power") << QJsonObject{{"pv_w", 3000}, {"power_w", 1200}} << "+1800 W";
         QTest::newRow("pv below power") << QJsonObject{{"pv_w", 500}, {"power_w", 1200}} << "+0 W";
         QTest::newRow("pv alone") << QJsonObject{{"pv_w", 3000}} << "+— W";
@@ -220,7 +223,8 @@ private slots:
             << QJsonObject{{"ai_action_effective", 5}, {"ai_action", "charge"}} << "Store Excess Power" << pullText;
         QTest::newRow("action not text") << QJsonObject{{"ai_action", 1}} << "Normal" << pullText;
         QTest::newRow("both absent") << QJsonObject{} << "Normal" << pullText;
-        QTest::newRow("hold and export") << QJsonObject{{"ai_action", "hold+export"}} << "Sell Excess Power" << pullText;
+        QTest::newRow("hold and export") << QJsonObject{{"ai_action", "hold+export"}} << "Sell Excess Power"
+                                         << pullText;
         QTest::newRow("unmatched action with surplus")
             << QJsonObject{{"ai_action", "Balance"}, {"pv_w", 2000}, {"power_w", 500}} << "Balance"
             << "Optimize surplus energy over the next 2 hours based on live conditions.";
@@ -250,7 +254,8 @@ private slots:
         QCOMPARE(v.cards.at(2).value, QString("0.3 kWh"));
         QCOMPARE(v.aiText, QString("Optimization is active. Tracking today\u2019s energy profile and updating "
                                    "recommendations."));
-        s.traces = QJsonObject{{"export_w", QJsonObject{{"ts", QJsonArray{isoAgo(600)}}, {"values", QJsonArray{1000}}}}};
+        s.traces
+            = QJsonObject{{"export_w", QJsonObject{{"ts", QJsonArray{isoAgo(600)}}, {"values", QJsonArray{1000}}}}};
         QCOMPARE(dataView(s).cards.at(2).value, QString("— kWh"));
     }
 
@@ -341,17 +346,19 @@ private slots:
         const int data = LoadState::Data;
         const int error = LoadState::Error;
         QTest::newRow("live") << data << "active" << 20 << true << false << "" << "LIVE";
-        QTest::newRow("silent for two hours") << data << "active" << 7300 << true << true
-                                              << "Hub offline since " + kNow.addSecs(-7300).toLocalTime().toString("HH:mm") + " (2 h)"
-                                              << "Offline";
-        QTest::newRow("not active, fresh report") << data << "inactive" << 20 << true << true
-                                                  << "Hub offline since " + kNow.addSecs(-20).toLocalTime().toString("HH:mm")
-                + " (20 s)" << "Offline";
+        QTest::newRow("silent for two hours")
+            << data << "active" << 7300 << true << true
+            << "Hub offline since " + kNow.addSecs(-7300).toLocalTime().toString("HH:mm") + " (2 h)"
+            << "Offline";
+        QTest::newRow("not active, fresh report")
+            << data << "inactive" << 20 << true << true
+            << "Hub offline since " + kNow.addSecs(-20).toLocalTime().toString("HH:mm") + " (20 s)"
+            << "Offline";
         QTest::newRow("never reported") << data << "registered" << -1 << false << false
                                         << "Waiting for the hub's first report" << "Offline";
-        QTest::newRow("kept after a failed fetch") << error << "active" << 20 << true << true
-                                                   << "Last known figures from " + kNow.addSecs(-20).toLocalTime().toString("HH:mm")
-                                                   << "No connection";
+        QTest::newRow("kept after a failed fetch")
+            << error << "active" << 20 << true << true
+            << "Last known figures from " + kNow.addSecs(-20).toLocalTime().toString("HH:mm") << "No connection";
     }
     void notices()
     {

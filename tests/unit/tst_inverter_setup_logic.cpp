@@ -88,20 +88,25 @@ private slots:
         QTest::newRow("no summary") << QByteArray() << Opt() << "" << "fronius" << bt;
         QTest::newRow("no profile") << QByteArray("{}") << Opt() << "" << "fronius" << bt;
         QTest::newRow("transport name only")
-            << QByteArray(R"({"profile": {"connector_type": "Bluetooth \u0028Universal\u0029"}})") << Opt() << "" << "fronius"
-            << bt;
+            << QByteArray(R"({"profile": {"connector_type": "Bluetooth \u0028Universal\u0029"}})") << Opt() << ""
+            << "fronius" << bt;
         QTest::newRow("transport in snake case")
             << QByteArray(R"({"profile": {"connector_type": "bluetooth_universal"}})") << Opt() << "" << "fronius"
             << "bluetooth_universal";
-        QTest::newRow("source type in the config")
-            << QByteArray(R"({"profile": {"connector_type": " BT ", "connector_config": {"source_connector_type": " Solar_Edge "}}})")
-            << Opt() << "solaredge" << "solaredge" << "BT";
-        QTest::newRow("custom source type: connector type tried")
-            << QByteArray(R"({"profile": {"connector_type": "SMA", "connector_config": {"source_connector_type": "victron_gx"}}})")
-            << Opt() << "sma" << "sma" << "SMA";
-        QTest::newRow("custom source type, transport connector")
-            << QByteArray(R"({"profile": {"connector_type": "Bluetooth \u0028Universal\u0029", "connector_config": {"source_connector_type": "victron_gx"}}})")
-            << Opt() << "" << "fronius" << bt;
+        QTest::newRow("source type in the config") << QByteArray(
+            R"({"profile": {"connector_type": " BT ", "connector_config": {"source_connector_type": " Solar_Edge "}}})")
+                                                   << Opt() << "solaredge"
+                                                   << "solaredge"
+                                                   << "BT";
+        QTest::newRow("custom source type: connector type tried") << QByteArray(
+            R"({"profile": {"connector_type": "SMA", "connector_config": {"source_connector_type": "victron_gx"}}})")
+                                                                  << Opt() << "sma"
+                                                                  << "sma"
+                                                                  << "SMA";
+        QTest::newRow("custom source type, transport connector") << QByteArray(
+            R"({"profile": {"connector_type": "Bluetooth \u0028Universal\u0029", "connector_config": {"source_connector_type": "victron_gx"}}})")
+                                                                 << Opt() << ""
+                                                                 << "fronius" << bt;
         QTest::newRow("config not an object")
             << QByteArray(R"({"profile": {"connector_type": "huawei", "connector_config": "sma"}})") << Opt()
             << "huawei" << "huawei" << "huawei";
@@ -136,7 +141,8 @@ private slots:
         QCOMPARE(discoveryStatus(objectOf(R"({"status": "scanning"})")), QString("scanning"));
         QCOMPARE(discoveryStatus(objectOf(R"({"status": 3})")), QString("3"));
 
-        const QJsonObject doc = objectOf(R"({"discovered_sources": [{"source_type": "sma"}, 4, "x", {"source_type": "huawei"}]})");
+        const QJsonObject doc
+            = objectOf(R"({"discovered_sources": [{"source_type": "sma"}, 4, "x", {"source_type": "huawei"}]})");
         QCOMPARE(discoveredSources(doc).size(), 2);
         QCOMPARE(discoveredSources(doc).at(1).value("source_type").toString(), QString("huawei"));
         QVERIFY(discoveredSources(objectOf(R"({"discovered_sources": {"a": 1}})")).isEmpty());
@@ -152,7 +158,8 @@ private slots:
         QTest::newRow("absent") << QByteArray("{}") << builtIn;
         QTest::newRow("empty list") << QByteArray(R"({"manual_sources": []})") << builtIn;
         QTest::newRow("not a list") << QByteArray(R"({"manual_sources": {"source_type": "sma"}})") << builtIn;
-        QTest::newRow("server list") << QByteArray(R"({"manual_sources": [{"source_type": "sma"}, 1, {"source_type": "x"}]})")
+        QTest::newRow("server list") << QByteArray(
+            R"({"manual_sources": [{"source_type": "sma"}, 1, {"source_type": "x"}]})")
                                      << QStringList{"sma", "x"};
         QTest::newRow("no objects in it") << QByteArray(R"({"manual_sources": [1, "sma", null]})") << QStringList();
     }
@@ -232,7 +239,8 @@ private slots:
         QCOMPARE(found.connectorConfig, std::optional<QJsonObject>(QJsonObject{{"host", "10.0.0.7"}}));
         QCOMPARE(found.discoveryStatus, QString("lan_candidate_selected"));
 
-        const Choice noId = chooseDiscovered(objectOf(R"({"source_type": "fronius", "source_id": " ", "connector_config": 3})"));
+        const Choice noId
+            = chooseDiscovered(objectOf(R"({"source_type": "fronius", "source_id": " ", "connector_config": 3})"));
         QCOMPARE(noId.sourceId, std::nullopt);
         QCOMPARE(noId.connectorConfig, std::optional<QJsonObject>(QJsonObject()));
 

@@ -89,7 +89,10 @@ private slots:
             return isDiscovery(r) ? m_discovery : isSave(r) ? m_save : ScriptedResponse::json(404, QJsonObject());
         });
         m_scope = std::make_unique<RootScope>(AppEnv{m_server->baseUrl(), "app-key"});
-        (*m_scope)->overrideWithFactory(authControllerProvider, [](Ref &) { return std::make_unique<FixedSession>(QStringLiteral("tok-1"), AppUser{"demo@kelvora.example", QString("KV-HUB-0001"), {"KV-HUB-0001"}}); });
+        (*m_scope)->overrideWithFactory(authControllerProvider, [](Ref &) {
+            return std::make_unique<FixedSession>(
+                QStringLiteral("tok-1"), AppUser{"demo@kelvora.example", QString("KV-HUB-0001"), {"KV-HUB-0001"}});
+        });
         (*m_scope)->overrideWithFactory(
             dashboardSummaryProvider,
             [this](Ref ref, Emitter<std::optional<DeviceSummary>> out) -> QCoro::Task<void> {
@@ -133,7 +136,8 @@ private slots:
         const RecordedRequest sent = requests(isSave).first();
         QCOMPARE(sent.method, QByteArray("POST"));
         QCOMPARE(sent.path, QByteArray("/v1/app/devices/KV-HUB-0001/assigned-beneficiary"));
-        QCOMPARE(sent.jsonBody(), objectOf(R"({"connector_type": "Bluetooth \u0028Universal\u0029", "connector_config": {
+        QCOMPARE(sent.jsonBody(),
+                 objectOf(R"({"connector_type": "Bluetooth \u0028Universal\u0029", "connector_config": {
             "hub_transport": "Bluetooth \u0028Universal\u0029", "source_connector_type": "sma",
             "source_discovery_status": "lan_candidate_selected", "selected_source_id": "sma-1",
             "source_detection_transport": "desktop_lan_setup", "endpoint": "https:\/\/relay.example/h1",

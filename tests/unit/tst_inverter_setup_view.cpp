@@ -63,7 +63,8 @@ private slots:
         QCOMPARE(v.deviceText, QString("No device selected"));
         QVERIFY(!v.hasDevice);
         QCOMPARE(v.hubHeadline, QString("Hub paired locally"));
-        QCOMPARE(v.hubBody, QString("Once the hub checks in over Wi-Fi, desktop can help save the LAN inverter source path."));
+        QCOMPARE(v.hubBody,
+                 QString("Once the hub checks in over Wi-Fi, desktop can help save the LAN inverter source path."));
         QCOMPARE(v.currentSource, QString("Fronius"));
         QCOMPARE(v.hubTransport, QString("Bluetooth (Universal)"));
         QCOMPARE(v.discoveryLead, QString("LAN scanning is handled by the paired hub, not desktop Bluetooth. Choose a "
@@ -84,7 +85,8 @@ private slots:
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("body");
         QTest::newRow("reported") << QByteArray(R"({"last_seen_ts": "2026-12-16T01:00:00Z"})") << "Hub online"
-            << "The hub is online. Detected LAN sources will appear here when the hub runtime reports discovery results.";
+                                  << "The hub is online. Detected LAN sources will appear here when the hub runtime "
+                                     "reports discovery results.";
         QTest::newRow("blank last seen") << QByteArray(R"({"last_seen_ts": "  "})") << "Awaiting first hub check-in"
             << "The hub is assigned but has not sent telemetry yet. LAN discovery can start after the first check-in.";
         QTest::newRow("never") << QByteArray("{}") << "Awaiting first hub check-in"
@@ -117,14 +119,17 @@ private slots:
             << "Could not load LAN discovery right now. You can still choose the inverter family manually."
             << "Discovery status: candidates_found";
         QTest::newRow("candidates") << false << "" << kDocument
-            << "These LAN source paths were returned by the current hub runtime. Pick one to save it as the optimization source."
-            << "Discovery status: candidates_found";
-        QTest::newRow("ready, none found") << false << "" << QByteArray(R"({"status": "no_candidates", "hub": {"runtime_ready_for_lan_scan": true}})")
+                                    << "These LAN source paths were returned by the current hub runtime. Pick one to "
+                                       "save it as the optimization source."
+                                    << "Discovery status: candidates_found";
+        QTest::newRow("ready, none found")
+            << false << "" << QByteArray(R"({"status": "no_candidates", "hub": {"runtime_ready_for_lan_scan": true}})")
             << "No LAN source candidates have been reported yet. Refresh after the hub scans the local network."
             << "Discovery status: no_candidates";
         QTest::newRow("not ready") << false << "" << QByteArray(R"({"hub": {"runtime_ready_for_lan_scan": 1}})")
-            << "LAN scanning is handled by the paired hub, not desktop Bluetooth. Choose a manufacturer manually while the hub scan path warms up."
-            << "Discovery status: manual_input_required";
+                                   << "LAN scanning is handled by the paired hub, not desktop Bluetooth. Choose a "
+                                      "manufacturer manually while the hub scan path warms up."
+                                   << "Discovery status: manual_input_required";
     }
     void discoveryLead()
     {
@@ -156,8 +161,10 @@ private slots:
         QCOMPARE(page.discovered.at(1), (SourceOption{"SMA Roof", "Detected SMA", false}));
         // Unnamed: the family's label stands in.
         QCOMPARE(page.discovered.at(2), (SourceOption{"Generic Modbus", "Detected Generic Modbus", false}));
-        QCOMPARE(page.manual.at(0), (SourceOption{"Fronius", "No local candidate was returned from the current context", true}));
-        QCOMPARE(page.manual.at(1), (SourceOption{"SMA", "Needs site credentials before cloud detection can run", false}));
+        QCOMPARE(page.manual.at(0),
+                 (SourceOption{"Fronius", "No local candidate was returned from the current context", true}));
+        QCOMPARE(page.manual.at(1),
+                 (SourceOption{"SMA", "Needs site credentials before cloud detection can run", false}));
     }
 
     // Which options carry the mark for each choice.
@@ -200,7 +207,8 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("hint");
         QTest::newRow("selected, summary seen") << true << true << false << true << "Save inverter selection" << false;
-        QTest::newRow("selected, no summary yet") << true << false << false << false << "Save inverter selection" << true;
+        QTest::newRow("selected, no summary yet")
+            << true << false << false << false << "Save inverter selection" << true;
         QTest::newRow("route hub only") << false << false << false << true << "Save inverter selection" << false;
         QTest::newRow("saving") << true << true << true << false << "Saving..." << false;
     }
@@ -246,8 +254,9 @@ private slots:
     {
         InverterSetupInputs in;
         in.routeDeviceId = QString(300, 'h');
-        in.state.document = QJsonObject{{"status", QString(500, 's')},
-                                        {"discovered_sources", QJsonArray{QJsonObject{{"display_name", QString(400, 'n')}}}}};
+        in.state.document
+            = QJsonObject{{"status", QString(500, 's')},
+                          {"discovered_sources", QJsonArray{QJsonObject{{"display_name", QString(400, 'n')}}}}};
         const InverterSetupPage page = buildView(in);
         QVERIFY(page.view.deviceText.size() <= 200);
         QVERIFY(page.view.discoveryLine.size() <= 220);

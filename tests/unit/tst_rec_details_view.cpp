@@ -207,7 +207,8 @@ private slots:
         QFETCH(bool, hasSummary);
         const DeviceSummary summary = summaryWith({}, QJsonObject{{"power_w", 1}});
         const RecDetailsView view = buildView(
-            {kind, shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "ApiError [bad response]: 500"), false},
+            {kind, shown(LoadState::Value(page), hub, hasSummary ? &summary : nullptr, "ApiError [bad response]: 500"),
+             false},
             kNow);
         QCOMPARE(view.page, LoadState::Value(page));
         QTEST(view.noDevice, "noDevice");

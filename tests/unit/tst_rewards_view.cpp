@@ -249,7 +249,8 @@ private slots:
     // The copy button carries the whole trimmed wallet, not the shortened one.
     void beneficiaryCopiesWholeWallet()
     {
-        const RwaSummary oracle = RwaSummary::fromJson(parse(R"({"beneficiary_wallet": " 0xAbCdEf0123456789aBcDeF "})"));
+        const RwaSummary oracle
+            = RwaSummary::fromJson(parse(R"({"beneficiary_wallet": " 0xAbCdEf0123456789aBcDeF "})"));
         rewards::RewardsInputs inputs;
         inputs.oracle = oracle;
         const rewards::RewardsView view = rewards::buildView(inputs, {});

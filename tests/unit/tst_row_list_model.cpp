@@ -30,7 +30,9 @@ QStringList spans(const QSignalSpy &spy)
     QStringList out;
     for (const QList<QVariant> &signal : spy) {
         if (signal.at(1).metaType() == QMetaType::fromType<QModelIndex>()) // dataChanged(from, to, roles)
-            out << QStringLiteral("%1-%2").arg(signal.at(0).toModelIndex().row()).arg(signal.at(1).toModelIndex().row());
+            out << QStringLiteral("%1-%2")
+                       .arg(signal.at(0).toModelIndex().row())
+                       .arg(signal.at(1).toModelIndex().row());
         else // rowsInserted / rowsRemoved(parent, first, last)
             out << QStringLiteral("%1-%2").arg(signal.at(1).toInt()).arg(signal.at(2).toInt());
     }

@@ -15,10 +15,13 @@ struct Parser
     QCommandLineOption help{{"h", "help"}, "Show this help."};
     QCommandLineOption port{"port", "Port on 127.0.0.1 (0: any free port). Default 8787.", "N", "8787"};
     QCommandLineOption appKey{"app-key", "The application key requests must carry in \"x-app-key\". Required.", "KEY"};
-    QCommandLineOption adminToken{"admin-token", "Token for /__admin/faults and /__admin/switches (default: random, printed).", "TOKEN"};
-    QCommandLineOption demoPassword{"demo-password", "Password of the demo accounts (at least 8 characters).", "PASSWORD"};
+    QCommandLineOption adminToken{
+        "admin-token", "Token for /__admin/faults and /__admin/switches (default: random, printed).", "TOKEN"};
+    QCommandLineOption demoPassword{"demo-password", "Password of the demo accounts (at least 8 characters).",
+                                    "PASSWORD"};
     QCommandLineOption resetMinutes{"reset-token-minutes", "Lifetime of password reset tokens. Default 30.", "M", "30"};
-    QCommandLineOption oracleSeconds{"oracle-step-seconds", "Time each oracle set-up step takes. Default 20.", "S", "20"};
+    QCommandLineOption oracleSeconds{"oracle-step-seconds", "Time each oracle set-up step takes. Default 20.", "S",
+                                     "20"};
     QCommandLineOption logRequests{"log-requests", "Print one line per request (method, path, status)."};
     // One per entry of the switch table, in its order.
     std::vector<QCommandLineOption> switches;

@@ -182,8 +182,10 @@ QJsonObject HubSimulator::aiJson(const std::optional<Sample> &live) const
     } else {
         status = m_control.autoMode ? QStringLiteral("optimizing") : QStringLiteral("manual_override");
         if (rec == QLatin1String("store"))
-            reason = QStringLiteral("Surplus of %1 W with the battery at %2 %: storing keeps a reserve for the evening peak.")
-                         .arg(surplus).arg(qRound(live->socPct));
+            reason = QStringLiteral(
+                         "Surplus of %1 W with the battery at %2 %: storing keeps a reserve for the evening peak.")
+                         .arg(surplus)
+                         .arg(qRound(live->socPct));
         else if (rec == QLatin1String("sell"))
             reason = QStringLiteral("Battery at %1 % is nearly full: exporting the %2 W surplus.")
                          .arg(qRound(live->socPct)).arg(surplus);

@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Fills the console's energy history with simulated past days."));
     parser.addHelpOption();
-    const QCommandLineOption fileOption(QStringLiteral("file"), QStringLiteral("The history file (default: the console's)."),
+    const QCommandLineOption fileOption(QStringLiteral("file"),
+                                        QStringLiteral("The history file (default: the console's)."),
                                         QStringLiteral("path"), HistoryStore::defaultFilePath());
     const QCommandLineOption daysOption(QStringLiteral("days"), QStringLiteral("Days before today (default 14)."),
                                         QStringLiteral("n"), QStringLiteral("14"));

@@ -300,10 +300,11 @@ bool HistoryDb::rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs)
             return q.value(0).toLongLong();
         return std::nullopt;
     };
-    const qint64 start =
-        bucketOf(scalar(QStringLiteral("SELECT MAX(ts) FROM samples WHERE stream=? AND ts<?"), fromMs).value_or(fromMs));
+    const qint64 start = bucketOf(
+        scalar(QStringLiteral("SELECT MAX(ts) FROM samples WHERE stream=? AND ts<?"), fromMs).value_or(fromMs));
     const qint64 end = bucketOf(toMs) + kBucketMs;
-    const std::optional<qint64> after = scalar(QStringLiteral("SELECT MIN(ts) FROM samples WHERE stream=? AND ts>=?"), end);
+    const std::optional<qint64> after
+        = scalar(QStringLiteral("SELECT MIN(ts) FROM samples WHERE stream=? AND ts>=?"), end);
 
     QList<HistoryPoint> points;
     q.prepare(QStringLiteral("SELECT ts, value FROM samples WHERE stream=? AND ts>=? AND ts<=? ORDER BY ts"));
@@ -348,8 +349,8 @@ bool HistoryDb::rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs)
     q.prepare(QStringLiteral("INSERT INTO buckets(stream, start, recorded_ms, wh, min, max, last) "
                              "VALUES(?, ?, ?, ?, ?, ?, ?)"));
     for (auto it = buckets.cbegin(); it != buckets.cend(); ++it) {
-        for (const QVariant &v : {QVariant(stream), QVariant(it.key()), QVariant(it->recordedMs), QVariant(it->wattHours),
-                                  QVariant(it->min), QVariant(it->max), QVariant(it->last)})
+        for (const QVariant &v : {QVariant(stream), QVariant(it.key()), QVariant(it->recordedMs),
+                                  QVariant(it->wattHours), QVariant(it->min), QVariant(it->max), QVariant(it->last)})
             q.addBindValue(v);
         if (!q.exec()) {
             m_lastError = q.lastError().text();

@@ -85,7 +85,8 @@ QString titleFor(const plan::PlanDetails &d, Plan plan)
     case Plan::Sell:
         return QStringLiteral("SELL ") + k + (w ? QStringLiteral(" to grid ") + *w : QString());
     case Plan::Store:
-        return QStringLiteral("STORE ") + k + QStringLiteral(" in battery") + (w ? QStringLiteral(" ") + *w : QString());
+        return QStringLiteral("STORE ") + k + QStringLiteral(" in battery")
+            + (w ? QStringLiteral(" ") + *w : QString());
     case Plan::Shift:
         return w ? QStringLiteral("SHIFT load ") + *w : QStringLiteral("SHIFT —");
     case Plan::Hold:

@@ -123,7 +123,8 @@ QString duration(qint64 seconds)
     }
     if (hours == 0)
         return QStringLiteral("%1 min").arg(minutes);
-    return minutes % 60 ? QStringLiteral("%1 h %2 min").arg(hours).arg(minutes % 60) : QStringLiteral("%1 h").arg(hours);
+    return minutes % 60 ? QStringLiteral("%1 h %2 min").arg(hours).arg(minutes % 60)
+                        : QStringLiteral("%1 h").arg(hours);
 }
 
 Figures figuresOf(const QList<HistoryTotals> &days)
@@ -244,7 +245,8 @@ QString periodCsv(const HistoryRange &range, const Period &period)
     const QList<qint64> bounds = dayBounds(period);
     QString csv;
     if (range.aggregated)
-        csv += QStringLiteral("# samples older than 35 days are 5-minute averages: one row per bucket, at its middle\n");
+        csv += QStringLiteral(
+            "# samples older than 35 days are 5-minute averages: one row per bucket, at its middle\n");
     return csv + energy_chart::samplesCsv(trace_samples::fromHistory(range.series), bounds.first(), bounds.last());
 }
 

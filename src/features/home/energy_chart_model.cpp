@@ -109,7 +109,8 @@ QString EnergyChartModel::describeAt(qreal x) const
         if (parts.isEmpty())
             parts.append(sample->time.toLocalTime().toString(QStringLiteral("HH:mm")));
         parts.append(energy_chart::seriesLabel(key).section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
-                     + QString::number(sample->value, 'f', 0) + (energy_chart::isPercent(key) ? QStringLiteral(" %") : QStringLiteral(" W")));
+                     + QString::number(sample->value, 'f', 0)
+                     + (energy_chart::isPercent(key) ? QStringLiteral(" %") : QStringLiteral(" W")));
     }
     return parts.join(QStringLiteral(" · "));
 }

@@ -25,7 +25,8 @@ QString nextActionLabel(const QString &nextAction)
 std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now)
 {
     // The intervals counted are the chart's export lines, so both always agree.
-    const double wattHours = energy_chart::areaWattHours(energy_chart::traceLines(traces, QStringLiteral("export_w"), now));
+    const double wattHours
+        = energy_chart::areaWattHours(energy_chart::traceLines(traces, QStringLiteral("export_w"), now));
     if (wattHours > 0)
         return wattHours / 1000.0;
     return std::nullopt;
@@ -53,7 +54,8 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
         const QString amount = std::isfinite(kwh) ? display::oneDecimal(kwh) : QStringLiteral("—");
         const QString p = policy.toLower();
         if (p.contains(QLatin1String("sell")))
-            return QStringLiteral("Sell %1 kWh surplus energy over the next 2 hours at optimal grid demand.").arg(amount);
+            return QStringLiteral("Sell %1 kWh surplus energy over the next 2 hours at optimal grid demand.")
+                .arg(amount);
         if (p.contains(QLatin1String("store")))
             return QStringLiteral("Store %1 kWh surplus energy over the next 2 hours to increase battery reserve.")
                 .arg(amount);
@@ -65,20 +67,24 @@ QString aiOptimizationText(const QString &policy, std::optional<double> surplusW
     if (batterySoc.value_or(0) > 0)
         return QStringLiteral("Optimization is active. Monitoring surplus, price signals, and battery reserve.");
     if (kwhToday && *kwhToday > 0)
-        return QStringLiteral("Optimization is active. Tracking today\u2019s energy profile and updating recommendations.");
+        return QStringLiteral(
+            "Optimization is active. Tracking today\u2019s energy profile and updating recommendations.");
     return QStringLiteral("Optimization is active. Pull to refresh to update live conditions.");
 }
 
 QString friendlyHomeError(const QString &errorText)
 {
     static const QList<ErrorRule> rules{
-        {{QStringLiteral("403"), QStringLiteral("401"), QStringLiteral("forbidden"), QStringLiteral("session_not_found")},
+        {{QStringLiteral("403"), QStringLiteral("401"), QStringLiteral("forbidden"),
+          QStringLiteral("session_not_found")},
          QStringLiteral("Live backend data is unavailable right now. The node can still be paired locally.")},
-        {{QStringLiteral("xmlhttprequest onerror"), QStringLiteral("connection error"), QStringLiteral("socketexception")},
+        {{QStringLiteral("xmlhttprequest onerror"), QStringLiteral("connection error"),
+          QStringLiteral("socketexception")},
          QStringLiteral("Could not reach the backend just now. Check the connection and try again.")},
     };
     // This table is searched in lower case.
-    return friendlyMessage(errorText.toLower(), rules, QStringLiteral("Live backend data could not be loaded right now."));
+    return friendlyMessage(errorText.toLower(), rules,
+                           QStringLiteral("Live backend data could not be loaded right now."));
 }
 
 bool isLive(const QString &deviceLabel, const QString &status, const std::optional<QDateTime> &sample,

@@ -171,7 +171,8 @@ void InverterSetupModel::moveChoice(int step)
         if (selected)
             current = i;
     }
-    const qsizetype next = current < 0 ? (step > 0 ? 0 : total - 1) : std::clamp<qsizetype>(current + step, 0, total - 1);
+    const qsizetype next
+        = current < 0 ? (step > 0 ? 0 : total - 1) : std::clamp<qsizetype>(current + step, 0, total - 1);
     if (next < discovered.size())
         chooseDiscovered(int(next));
     else

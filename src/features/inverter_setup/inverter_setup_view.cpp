@@ -83,8 +83,8 @@ InverterSetupPage buildView(const InverterSetupInputs &inputs)
     view.discoveryLead = discoveryLead(inputs, !discovered.isEmpty());
     view.loading = state.loading;
     view.discoveryLine = state.loading
-                             ? QStringLiteral("Checking...")
-                             : QStringLiteral("Discovery status: ") + display::shownText(discoveryStatus(state.document));
+        ? QStringLiteral("Checking...")
+        : QStringLiteral("Discovery status: ") + display::shownText(discoveryStatus(state.document));
     view.loadError = state.loadError ? display::shownText(*state.loadError) : QString();
     view.scanning = !state.loadError && isScanning(state.document);
     if (view.scanning)

@@ -137,7 +137,8 @@ RewardsView buildView(const RewardsInputs &inputs, const QDateTime &now)
         row("lastSeen", "Last seen", lastSeenText(summary)),
         row("connector", "Connector", connectorText(summary)),
         row("beneficiary", "Beneficiary", display::shortAddr(wallet), walletCopy),
-        row("deviceHash", "Device hash", display::shortAddr(oracle ? std::optional(oracle->deviceIdHash) : std::nullopt)),
+        row("deviceHash", "Device hash",
+            display::shortAddr(oracle ? std::optional(oracle->deviceIdHash) : std::nullopt)),
         row("controlUpdate", "Last control update", controlUpdateText(summary)),
     };
     view.settlementRows = {

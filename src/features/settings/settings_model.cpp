@@ -131,7 +131,8 @@ void SettingsModel::setAiEnabled(bool enabled)
 
 void SettingsModel::setAutonomyLevel(int level)
 {
-    if (level < static_cast<int>(AutonomyLevel::AdvisoryOnly) || level > static_cast<int>(AutonomyLevel::FullyAutonomous))
+    if (level < static_cast<int>(AutonomyLevel::AdvisoryOnly)
+        || level > static_cast<int>(AutonomyLevel::FullyAutonomous))
         return;
     controller(settingsProvider)->setAutonomyLevel(static_cast<AutonomyLevel>(level));
 }
