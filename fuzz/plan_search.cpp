@@ -3,7 +3,7 @@
 // → the plan details → the texts the control screen shows.
 #include "fuzz_input.h"
 
-#include "features/control/control_logic.h"
+#include "features/control/control_texts.h"
 #include "models/plan_details.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

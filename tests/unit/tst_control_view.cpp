@@ -1,6 +1,6 @@
-// The control screen's view for one rebuild: the mode shown (the hub's
-// until the user sets it), what is enabled in each state, and the live
-// texts around the controls.
+// The control screen's rules and its view for one rebuild: the mode shown
+// (the hub's until the user sets it), what is enabled in each state, the live
+// texts around the controls, and the exact bodies of its two requests.
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -269,6 +269,40 @@ private slots:
         DeviceSummary s;
         s.control = QJsonDocument::fromJson(controlJson).object();
         QCOMPARE(control::reflects(s, sent), reflected);
+    }
+
+    // The bodies as they go on the wire (a JSON object keeps its keys sorted).
+    void requests_data()
+    {
+        QTest::addColumn<QJsonObject>("request");
+        QTest::addColumn<QByteArray>("json");
+        // An hour east of UTC, so a mix-up of local time and UTC shows up.
+        const QDateTime at(QDate(2025, 3, 1), QTime(11, 15, 0, 123), Qt::OffsetFromUTC, 3600); // 10:15:00.123Z
+        QTest::newRow("auto on") << control::autoRequest(true, at)
+                                 << QByteArray(
+                                        R"({"auto":true,"mode":"auto","requested_at":"2025-03-01T10:15:00.123Z",)"
+                                        R"("source":"mobile_app"})");
+        QTest::newRow("auto off") << control::autoRequest(false, at)
+                                  << QByteArray(R"({"auto":false,"mode":"manual",)"
+                                                R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
+        QTest::newRow("store at 0.6") << control::manualRequest(Plan::Store, 0.6, at)
+                                      << QByteArray(
+                                             R"({"auto":false,"intent":"store","power_frac":0.6,)"
+                                             R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
+        QTest::newRow("hold keeps the fraction")
+            << control::manualRequest(Plan::Hold, 0.25, at)
+            << QByteArray(R"({"auto":false,"intent":"hold","power_frac":0.25,)"
+                          R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
+        QTest::newRow("whole milliseconds are written")
+            << control::manualRequest(Plan::Sell, 1, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59), Qt::UTC))
+            << QByteArray(R"({"auto":false,"intent":"sell","power_frac":1,)"
+                          R"("requested_at":"2025-12-31T23:59:59.000Z","source":"mobile_app"})");
+    }
+    void requests()
+    {
+        QFETCH(QJsonObject, request);
+        QFETCH(QByteArray, json);
+        QCOMPARE(QJsonDocument(request).toJson(QJsonDocument::Compact), json);
     }
 };
 

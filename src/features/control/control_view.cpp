@@ -1,70 +1,14 @@
 #include "features/control/control_view.h"
 
+#include "features/control/control_texts.h"
+
 #include "features/common/display_format.h"
 #include "features/common/hub_report.h"
-#include "models/plan_details.h"
 #include "models/summary_readers.h"
 
 #include <algorithm>
 
 namespace control {
-
-namespace {
-
-plan::PlanDetails detailsOf(const std::optional<DeviceSummary> &summary)
-{
-    if (!summary)
-        return {};
-    return plan::fromPayloads(summary::control(*summary), summary::payload(*summary));
-}
-
-QString commandWord(Command command)
-{
-    switch (command) {
-    case Command::Pending:
-        return QStringLiteral("pending");
-    case Command::Applied:
-        return QStringLiteral("applied");
-    case Command::NotApplied:
-        return QStringLiteral("not applied yet");
-    case Command::None:
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
-bool autoShown(const ControlInputs &inputs)
-{
-    if (inputs.userAuto)
-        return *inputs.userAuto;
-    if (inputs.summary)
-        return summary::controlAuto(*inputs.summary).value_or(true);
-    return true;
-}
-
-bool canConfirm(const ControlInputs &inputs)
-{
-    return !autoShown(inputs) && !detailsOf(inputs.summary).isEmpty();
-}
-
-bool canMovePower(const ControlInputs &inputs)
-{
-    return canConfirm(inputs) && inputs.plan != Plan::Hold;
-}
-
-bool reflects(const DeviceSummary &summary, const QJsonObject &sent)
-{
-    const QJsonObject map = summary::control(summary);
-    if (summary::controlAuto(summary) != std::optional<bool>(sent.value(QStringLiteral("auto")).toBool()))
-        return false;
-    const QJsonValue intent = sent.value(QStringLiteral("intent"));
-    if (intent.isString() && map.value(QStringLiteral("intent")) != intent)
-        return false;
-    const QJsonValue status = map.value(QStringLiteral("command_status"));
-    return !status.isString() || status.toString() == QLatin1String("applied");
-}
 
 ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
 {
@@ -96,7 +40,7 @@ ControlView buildView(const ControlInputs &inputs, const QDateTime &now)
     v.planIndex = static_cast<int>(inputs.plan);
     v.tabsEnabled = v.manual && !inputs.busy;
 
-    const plan::PlanDetails details = detailsOf(inputs.summary);
+    const plan::PlanDetails details = planDetailsOf(inputs.summary);
     v.detailsTitle = titleFor(details, inputs.plan);
     v.detailsSubtitle = subtitleFor(details, inputs.plan);
     v.powerLabel = powerLabelFor(details, inputs.plan);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "features/control/control_logic.h"
-#include "models/device_summary.h"
+#include "features/control/control_rules.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -12,24 +11,6 @@
 #include <optional>
 
 namespace control {
-
-// How far a confirmed change has come, as the summaries after it show.
-enum class Command { None, Pending, Applied, NotApplied };
-
-// What the page is built from.
-struct ControlInputs
-{
-    QString selectedId;
-    std::optional<DeviceSummary> summary; // none: no summary for this hub yet
-    // The switch as the user last set it; none: follow the hub.
-    std::optional<bool> userAuto;
-    Plan plan = Plan::Sell;
-    double powerFrac = 0.6;
-    bool busy = false; // a request of this page is in flight
-    Command command = Command::None;
-    // The summary feed fails for want of the service (not a refused session).
-    bool connectionLost = false;
-};
 
 // Every text, figure and flag of the page; QML reads it as `control.view`.
 struct ControlView
@@ -107,17 +88,6 @@ public:
 
     bool operator==(const ControlView &) const = default;
 };
-
-// The mode the page shows: the user's choice, else the hub's own, else automatic.
-bool autoShown(const ControlInputs &inputs);
-// Whether the confirm rule holds, busy or not.
-bool canConfirm(const ControlInputs &inputs);
-// Whether the slider's rule holds, busy or not.
-bool canMovePower(const ControlInputs &inputs);
-// Whether the hub's summary shows `sent` carried out: its mode (and, for a
-// manual confirmation, its intent) match, and a "command_status" it gives
-// reads "applied".
-bool reflects(const DeviceSummary &summary, const QJsonObject &sent);
 
 ControlView buildView(const ControlInputs &inputs, const QDateTime &now);
 

@@ -1,4 +1,4 @@
-#include "features/control/control_logic.h"
+#include "features/control/control_texts.h"
 
 #include "features/common/display_format.h"
 
@@ -19,28 +19,6 @@ std::optional<double> shown(const std::optional<double> &x)
 }
 
 } // namespace
-
-Plan planAt(int index)
-{
-    if (index < 0 || index >= kPlanCount)
-        return Plan::Sell;
-    return static_cast<Plan>(index);
-}
-
-QString intentOf(Plan plan)
-{
-    switch (plan) {
-    case Plan::Store:
-        return QStringLiteral("store");
-    case Plan::Shift:
-        return QStringLiteral("shift");
-    case Plan::Hold:
-        return QStringLiteral("hold");
-    case Plan::Sell:
-        break;
-    }
-    return QStringLiteral("sell");
-}
 
 std::optional<QString> fmtNumber(double x, const QString &suffix)
 {
@@ -168,27 +146,19 @@ QString confirmLabel(Plan plan)
     return QStringLiteral("Confirm Sell Power");
 }
 
-QString requestedAt(const QDateTime &now)
+QString commandWord(Command command)
 {
-    // QDateTime holds milliseconds, so the microsecond digits are always zero and left out.
-    return now.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
-}
-
-QJsonObject autoRequest(bool on, const QDateTime &now)
-{
-    return QJsonObject{{"requested_at", requestedAt(now)},
-                       {"source", "mobile_app"},
-                       {"mode", on ? "auto" : "manual"},
-                       {"auto", on}};
-}
-
-QJsonObject manualRequest(Plan plan, double powerFrac, const QDateTime &now)
-{
-    return QJsonObject{{"requested_at", requestedAt(now)},
-                       {"source", "mobile_app"},
-                       {"auto", false},
-                       {"intent", intentOf(plan)},
-                       {"power_frac", powerFrac}};
+    switch (command) {
+    case Command::Pending:
+        return QStringLiteral("pending");
+    case Command::Applied:
+        return QStringLiteral("applied");
+    case Command::NotApplied:
+        return QStringLiteral("not applied yet");
+    case Command::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace control

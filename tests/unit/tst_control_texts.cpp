@@ -1,10 +1,6 @@
-// The control screen's texts for the plan details, its two formats and the
-// exact bodies of its two control requests.
+// The control screen's texts for the plan details and its two formats.
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "features/control/control_logic.h"
+#include "features/control/control_texts.h"
 
 #include <QtTest>
 
@@ -51,7 +47,7 @@ PlanDetails energyOnly(double kwh)
 Q_DECLARE_METATYPE(PlanDetails)
 Q_DECLARE_METATYPE(Plan)
 
-class TestControlLogic : public QObject
+class TestControlTexts : public QObject
 {
     Q_OBJECT
 private slots:
@@ -217,40 +213,7 @@ private slots:
         QCOMPARE(control::planAt(3), Plan::Hold);
         QCOMPARE(control::planAt(7), Plan::Sell);
     }
-
-    // The bodies as they go on the wire (a JSON object keeps its keys sorted).
-    void requests_data()
-    {
-        QTest::addColumn<QJsonObject>("request");
-        QTest::addColumn<QByteArray>("json");
-        const QDateTime at(QDate(2025, 3, 1), QTime(11, 15, 0, 123), Qt::LocalTime); // 10:15:00.123Z
-        QTest::newRow("auto on") << control::autoRequest(true, at)
-                                 << QByteArray(
-                                        R"({"auto":true,"mode":"auto","requested_at":"2025-03-01T10:15:00.123Z",)"
-                                        R"("source":"mobile_app"})");
-        QTest::newRow("auto off") << control::autoRequest(false, at)
-                                  << QByteArray(R"({"auto":false,"mode":"manual",)"
-                                                R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
-        QTest::newRow("store at 0.6") << control::manualRequest(Plan::Store, 0.6, at)
-                                      << QByteArray(
-                                             R"({"auto":false,"intent":"store","power_frac":0.6,)"
-                                             R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
-        QTest::newRow("hold keeps the fraction")
-            << control::manualRequest(Plan::Hold, 0.25, at)
-            << QByteArray(R"({"auto":false,"intent":"hold","power_frac":0.25,)"
-                          R"("requested_at":"2025-03-01T10:15:00.123Z","source":"mobile_app"})");
-        QTest::newRow("whole milliseconds are written")
-            << control::manualRequest(Plan::Sell, 1, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59), Qt::UTC))
-            << QByteArray(R"({"auto":false,"intent":"sell","power_frac":1,)"
-                          R"("requested_at":"2025-12-31T23:59:59.000Z","source":"mobile_app"})");
-    }
-    void requests()
-    {
-        QFETCH(QJsonObject, request);
-        QFETCH(QByteArray, json);
-        QCOMPARE(QJsonDocument(request).toJson(QJsonDocument::Compact), json);
-    }
 };
 
-QTEST_GUILESS_MAIN(TestControlLogic)
-#include "tst_control_logic.moc"
+QTEST_GUILESS_MAIN(TestControlTexts)
+#include "tst_control_texts.moc"

@@ -1,25 +1,16 @@
 #pragma once
 
+#include "features/control/control_rules.h"
 #include "models/plan_details.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
 
-// The control screen's rules: the plans, the texts of the plan details and
-// the two control requests.
+// The control screen's words: the plan details, the figures, the confirm
+// button and how far a change has come.
 namespace control {
-
-// In tab order.
-enum class Plan { Sell, Store, Shift, Hold };
-inline constexpr int kPlanCount = 4;
-
-// The plan of tab `index`; Sell for an index out of range.
-Plan planAt(int index);
-// "sell", "store", "shift", "hold".
-QString intentOf(Plan plan);
 
 // Figures larger than this show "—": they are no plan anyone could carry
 // out, and their digits would flood the card.
@@ -47,12 +38,7 @@ QString remainingLabel(const plan::PlanDetails &d, const QDateTime &now);
 QString fmtSurplus(std::optional<double> watts);
 // "Confirm Sell Power" and the like.
 QString confirmLabel(Plan plan);
-
-// The instant in UTC to the millisecond: 2025-03-01T10:15:00.123Z.
-QString requestedAt(const QDateTime &now);
-// {"requested_at", "source", "mode", "auto"}: switching automatic mode.
-QJsonObject autoRequest(bool on, const QDateTime &now);
-// {"requested_at", "source", "auto": false, "intent", "power_frac"}.
-QJsonObject manualRequest(Plan plan, double powerFrac, const QDateTime &now);
+// "pending", "applied", "not applied yet"; empty for none.
+QString commandWord(Command command);
 
 } // namespace control
