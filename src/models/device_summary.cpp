@@ -1,6 +1,7 @@
 #include "models/device_summary.h"
 
 #include "models/json_helpers.h"
+#include "models/trace_samples.h"
 
 DeviceSummary DeviceSummary::fromJson(const QJsonObject &json)
 {
@@ -16,4 +17,16 @@ DeviceSummary DeviceSummary::fromJson(const QJsonObject &json)
     summary.traces = json::objectOrEmpty(json, QStringLiteral("traces"));
     summary.received = json;
     return summary;
+}
+
+trace_samples::SeriesSamples SharedTraceSamples::of(const QJsonObject &traces) const
+{
+    // Copies share the traces' data, so the comparison is one pointer test;
+    // a summary whose traces were replaced reads them anew.
+    QMutexLocker locked(&m_read->lock);
+    if (m_read->source != traces) {
+        m_read->samples = trace_samples::readKept(traces);
+        m_read->source = traces;
+    }
+    return m_read->samples;
 }

@@ -106,38 +106,96 @@ std::optional<double> numberOrNumericText(const QJsonValue &value)
     return std::nullopt;
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The number `count` ASCII digits at `at` spell; -1 where any is missing.
+int digitsAt(QStringView s, qsizetype at, qsizetype count)
+{
+    if (at < 0 || at + count > s.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        if (!isAsciiDigit(s[i]))
+            return -1;
+        value = value * 10 + (s[i].unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+// Read by hand rather than by a regular expression: a day of traces holds
+// thousands of these, and each poll reads them.
 std::optional<QDateTime> parseIsoDateTime(const QString &text)
 {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2}))"
-        R"((?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
-        R"(([Zz]|([+-])(\d{2})(?::?(\d{2}))?)?)?$)"));
-    const QRegularExpressionMatch m = iso.match(text);
-    if (!m.hasMatch())
+    const QStringView s(text);
+    const int year = digitsAt(s, 0, 4);
+    const int month = digitsAt(s, 5, 2);
+    const int day = digitsAt(s, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || s[4] != u'-' || s[7] != u'-')
         return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    if (s.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::LocalTime);
 
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // [Tt ]HH:MM, then :SS, then a fraction of which milliseconds are kept.
+    const QChar separator = s[10];
+    const int hour = digitsAt(s, 11, 2);
+    const int minute = digitsAt(s, 14, 2);
+    if ((separator != u'T' && separator != u't' && separator != u' ') || hour < 0 || minute < 0 || s[13] != u':')
+        return std::nullopt;
+    qsizetype at = 16;
+    int second = 0;
     int msecs = 0;
-    if (m.hasCaptured(7))
-        msecs = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime time(m.hasCaptured(4) ? m.captured(4).toInt() : 0,
-                     m.hasCaptured(5) ? m.captured(5).toInt() : 0,
-                     m.hasCaptured(6) ? m.captured(6).toInt() : 0, msecs);
-    if (!date.isValid() || !time.isValid())
+    if (at < s.size() && s[at] == u':') {
+        second = digitsAt(s, at + 1, 2);
+        if (second < 0)
+            return std::nullopt;
+        at += 3;
+        if (at < s.size() && (s[at] == u'.' || s[at] == u',')) {
+            qsizetype end = at + 1;
+            while (end < s.size() && isAsciiDigit(s[end]))
+                ++end;
+            const qsizetype kept = std::min<qsizetype>(3, end - at - 1);
+            if (kept == 0)
+                return std::nullopt;
+            msecs = digitsAt(s, at + 1, kept) * (kept == 1 ? 100 : kept == 2 ? 10 : 1);
+            at = end;
+        }
+    }
+    const QTime time(hour, minute, second, msecs);
+    if (!time.isValid())
         return std::nullopt;
-
-    if (!m.hasCaptured(8))
+    if (at == s.size())
         return QDateTime(date, time, Qt::LocalTime);
 
+    // Z, or +HH, +HHMM, +HH:MM.
     int offsetSeconds = 0;
-    if (m.hasCaptured(9)) {
-        const int hours = m.captured(10).toInt();
-        const int minutes = m.hasCaptured(11) ? m.captured(11).toInt() : 0;
-        if (hours > 23 || minutes > 59)
+    if (s[at] == u'Z' || s[at] == u'z') {
+        if (at + 1 != s.size())
             return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60;
-        if (m.captured(9) == QLatin1String("-"))
-            offsetSeconds = -offsetSeconds;
+    } else if (s[at] == u'+' || s[at] == u'-') {
+        const int hours = digitsAt(s, at + 1, 2);
+        qsizetype end = at + 3;
+        int minutes = 0;
+        if (hours >= 0 && end < s.size()) {
+            if (s[end] == u':')
+                ++end;
+            minutes = digitsAt(s, end, 2);
+            end += 2;
+        }
+        if (hours < 0 || minutes < 0 || end != s.size() || hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 60 + minutes) * 60 * (s[at] == u'-' ? -1 : 1);
+    } else {
+        return std::nullopt;
     }
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }

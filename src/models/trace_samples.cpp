@@ -36,22 +36,40 @@ QList<Sample> read(const QJsonObject &traces, const QString &series)
     return out;
 }
 
-HistorySeries forHistory(const QJsonObject &traces)
+SeriesSamples readKept(const QJsonObject &traces)
 {
-    HistorySeries out;
+    SeriesSamples out;
     for (const QString &series : keptSeries()) {
-        QList<HistoryPoint> points;
-        for (const Sample &sample : read(traces, series))
-            points.append({sample.time.toMSecsSinceEpoch(), sample.value});
-        if (!points.isEmpty())
-            out.insert(series, points);
+        QList<Sample> samples = read(traces, series);
+        if (!samples.isEmpty())
+            out.insert(series, std::move(samples));
     }
     return out;
 }
 
-QHash<QString, QList<Sample>> fromHistory(const HistorySeries &series)
+HistorySeries forHistory(const SeriesSamples &samples)
 {
-    QHash<QString, QList<Sample>> out;
+    HistorySeries out;
+    for (auto it = samples.cbegin(); it != samples.cend(); ++it) {
+        if (!keptSeries().contains(it.key()) || it.value().isEmpty())
+            continue;
+        QList<HistoryPoint> points;
+        points.reserve(it.value().size());
+        for (const Sample &sample : it.value())
+            points.append({sample.time.toMSecsSinceEpoch(), sample.value});
+        out.insert(it.key(), points);
+    }
+    return out;
+}
+
+HistorySeries forHistory(const QJsonObject &traces)
+{
+    return forHistory(readKept(traces));
+}
+
+SeriesSamples fromHistory(const HistorySeries &series)
+{
+    SeriesSamples out;
     for (auto it = series.cbegin(); it != series.cend(); ++it) {
         QList<Sample> &samples = out[it.key()];
         samples.reserve(it.value().size());

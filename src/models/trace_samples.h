@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/history_db.h"
+#include "models/trace_sample.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,14 +14,6 @@
 // and a "values" list of numbers, read pair by pair.
 namespace trace_samples {
 
-struct Sample
-{
-    QDateTime time;
-    double value = 0;
-
-    bool operator==(const Sample &) const = default;
-};
-
 // The series the console keeps, as the summary names them.
 const QStringList &keptSeries();
 
@@ -28,9 +21,13 @@ const QStringList &keptSeries();
 // with an unreadable time or a value that is not a finite number is skipped.
 QList<Sample> read(const QJsonObject &traces, const QString &series);
 
+// Every kept series' readable samples; a series without any is left out.
+SeriesSamples readKept(const QJsonObject &traces);
+
 // Every kept series' readable samples, for the history file.
+HistorySeries forHistory(const SeriesSamples &samples);
 HistorySeries forHistory(const QJsonObject &traces);
 // What the history file gave back, as samples at UTC times.
-QHash<QString, QList<Sample>> fromHistory(const HistorySeries &series);
+SeriesSamples fromHistory(const HistorySeries &series);
 
 } // namespace trace_samples

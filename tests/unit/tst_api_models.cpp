@@ -141,6 +141,30 @@ private slots:
         QVERIFY(loose.kpis.isEmpty() && loose.consent.isEmpty() && loose.ai.isEmpty() && loose.traces.isEmpty());
     }
 
+    // The traces' samples are read for the summary and its copies alike; a
+    // copy whose traces are replaced reads its own, and the reading never
+    // makes two equal summaries differ.
+    void traceSamplesFollowTheTraces()
+    {
+        const DeviceSummary first = DeviceSummary::fromJson(object(R"({"traces": {
+            "export_w": {"ts": ["2024-03-09T10:00:00Z", "later", "2024-03-09T10:02:00Z"], "values": [1, 2, 3]},
+            "other": {"ts": ["2024-03-09T10:00:00Z"], "values": [4]}}})"));
+        DeviceSummary copy = first;
+        const QList<trace_samples::Sample> exported{
+            {QDateTime(QDate(2024, 3, 9), QTime(10, 0), Qt::UTC), 1},
+            {QDateTime(QDate(2024, 3, 9), QTime(10, 2), Qt::UTC), 3}};
+        QCOMPARE(copy.traceSamples().keys(), QStringList{"export_w"});
+        QCOMPARE(copy.traceSamples().value("export_w"), exported);
+
+        copy.traces = object(R"({"pv_w": {"ts": ["2024-03-09T11:00:00Z"], "values": [7]}})");
+        QCOMPARE(copy.traceSamples().keys(), QStringList{"pv_w"});
+        QCOMPARE(first.traceSamples().value("export_w"), exported);
+        QVERIFY(first != copy);
+        copy.traces = first.traces;
+        QCOMPARE(copy, first);
+        QCOMPARE(DeviceSummary::fromJson(first.received), first);
+    }
+
     void deviceSummaryRequiresObjectMaps_data()
     {
         QTest::addColumn<QString>("json");

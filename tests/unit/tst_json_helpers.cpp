@@ -138,6 +138,17 @@ private slots:
         QTest::newRow("words") << "yesterday" << QDateTime();
         QTest::newRow("empty") << "" << QDateTime();
         QTest::newRow("epoch number") << "1710000000" << QDateTime();
+        QTest::newRow("comma fraction") << "2024-03-09T10:20:30,25Z" << QDateTime(day, QTime(10, 20, 30, 250), Qt::UTC);
+        QTest::newRow("offset without colon")
+            << "2024-03-09T10:20:30+0530" << QDateTime(day, QTime(4, 50, 30), Qt::UTC);
+        QTest::newRow("fraction without digits") << "2024-03-09T10:20:30.Z" << QDateTime();
+        QTest::newRow("offset cut short") << "2024-03-09T10:20:30+05:" << QDateTime();
+        QTest::newRow("offset minutes 60") << "2024-03-09T10:20:30+05:60" << QDateTime();
+        QTest::newRow("text after the zone") << "2024-03-09T10:20:30Zx" << QDateTime();
+        QTest::newRow("seconds cut short") << "2024-03-09T10:20:3Z" << QDateTime();
+        QTest::newRow("slashes") << "2024/03/09T10:20:30Z" << QDateTime();
+        QTest::newRow("other digits") << QString::fromUtf8("\u0662024-03-09") << QDateTime();
+        QTest::newRow("hour alone") << "2024-03-09T10" << QDateTime();
     }
     void parseIsoDateTime()
     {

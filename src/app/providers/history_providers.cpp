@@ -60,7 +60,7 @@ void recordSummary(Ref &ref, const QString &hub, const DeviceSummary &summary)
     const std::optional<HistoryKey> key = historyKeyOf(ref.read(authControllerProvider), hub);
     if (!key)
         return;
-    const HistorySeries samples = trace_samples::forHistory(summary.traces);
+    const HistorySeries samples = trace_samples::forHistory(summary.traceSamples());
     if (!samples.isEmpty())
         store->record(*key, samples);
 }

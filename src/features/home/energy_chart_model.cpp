@@ -27,8 +27,9 @@ EnergyChartModel::EnergyChartModel(QObject *parent) : ScreenModel(parent)
                 loadDay();
         }
         if (summary) {
+            const trace_samples::SeriesSamples samples = summary->traceSamples();
             for (const QString &series : energy_chart::seriesKeys())
-                energy_chart::mergeSamples(m_day[series], trace_samples::read(summary->traces, series));
+                energy_chart::mergeSamples(m_day[series], samples.value(series));
         }
         rebuild();
     });

@@ -1,5 +1,7 @@
 #include "features/home/home_logic.h"
 
+#include "models/trace_samples.h"
+
 #include "features/common/energy_trace.h"
 
 #include <QJsonArray>
@@ -24,9 +26,13 @@ QString nextActionLabel(const QString &nextAction)
 
 std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now)
 {
+    return estimateKwhToday(trace_samples::read(traces, QStringLiteral("export_w")), now);
+}
+
+std::optional<double> estimateKwhToday(const QList<trace_samples::Sample> &exportSamples, const QDateTime &now)
+{
     // The intervals counted are the chart's export lines, so both always agree.
-    const double wattHours
-        = energy_chart::areaWattHours(energy_chart::traceLines(traces, QStringLiteral("export_w"), now));
+    const double wattHours = energy_chart::areaWattHours(energy_chart::traceLines(exportSamples, now));
     if (wattHours > 0)
         return wattHours / 1000.0;
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/trace_sample.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -19,6 +21,8 @@ QString nextActionLabel(const QString &nextAction);
 // interval whose later sample falls today and that is shorter than 6 hours;
 // none when nothing positive adds up.
 std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now);
+// The same over the export samples already read.
+std::optional<double> estimateKwhToday(const QList<trace_samples::Sample> &exportSamples, const QDateTime &now);
 
 // The active AI policy shown for an AI action.
 QString policyLabel(const QString &aiAction);

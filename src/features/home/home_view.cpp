@@ -123,7 +123,7 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     const QJsonObject payload = summary::payload(s);
     const std::optional<double> surplus = summary::surplusW(payload);
     const std::optional<double> battery = summary::number(payload, QStringLiteral("battery_soc"));
-    const std::optional<double> kwhToday = estimateKwhTodayFromTrace(s.traces, now);
+    const std::optional<double> kwhToday = estimateKwhToday(s.traceSamples().value(QStringLiteral("export_w")), now);
     const QString policy = display::shownText(policyLabel(summary::aiAction(payload)));
     const QJsonValue events = summary::events24h(s);
 
