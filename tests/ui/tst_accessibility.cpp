@@ -120,7 +120,7 @@ private slots:
                                                 "confirmButton", "timeline"};
         QTest::newRow("history") << "/history" << "historyScreen"
                                  << QStringList{"spanTabs", "spanTab_1", "previousPeriod", "nextPeriod", "showToday",
-                                                "dateField"};
+                                                "dateField", "openCalendar"};
         QTest::newRow("rewards") << "/rewards" << "linkCard" << QStringList{"saleLink"};
         QTest::newRow("settings") << "/settings" << "settingsScreen"
                                   << QStringList{"topBarBack", "pollingRow", "notificationsSwitch", "exportLogsRow",
@@ -178,7 +178,9 @@ private slots:
                                                         "deleteHistoryRow", "aiCardHeader", "networkCardHeader",
                                                         "supportLink", "signOutButton", "termsLink", "privacyLink"};
         QTest::newRow("history") << "/history" << "showToday"
-                                 << rail + QStringList{"spanTabs", "previousPeriod", "showToday", "dateField"};
+                                 << rail
+                                        + QStringList{"spanTabs", "previousPeriod", "showToday", "dateField",
+                                                      "openCalendar"};
         QTest::newRow("devices") << "/devices" << "pairNewHub"
                                  << rail + QStringList{"searchField", "selectedHubTop", "selectedConsent",
                                                        "pairNewHub", "findInverter", "returnToOnboarding",

@@ -259,6 +259,52 @@ private slots:
         }
     }
 
+    // The calendar beside the date: days after today cannot be chosen; the
+    // keyboard moves through the days and months, Enter opens the day, Esc
+    // leaves the period as it was.
+    void calendarPicksADay()
+    {
+        const qint64 start
+            = QDateTime(QDate::currentDate().addDays(-14), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        CHECKED(fill(simulated(start, todayAt(0, 0))));
+        QVERIFY(openAt("/history", "historyScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("historyDevice"), QString("Device: hub-1"), 10000);
+        QVERIFY(m_ui->waitSettled());
+        const auto dayCell = [this](const QDate &day) { return item("calendarDay_" + day.toString(Qt::ISODate)); };
+        const auto label = [](const QDate &day) { return QLocale::c().toString(day, "dddd d MMMM yyyy"); };
+
+        m_ui->resize(QSize(900, 640));
+        m_ui->click(item("openCalendar"));
+        QTRY_VERIFY(dayCell(QDate::currentDate()));
+        QVERIFY(m_ui->waitSettled());
+        QVERIFY(dayCell(QDate::currentDate())->isEnabled());
+        if (QQuickItem *tomorrow = dayCell(QDate::currentDate().addDays(1)))
+            QVERIFY(!tomorrow->isEnabled());
+        shoot("history_calendar", QSize(900, 640));
+        shoot("history_calendar", QSize(1280, 800));
+
+        m_ui->pressKey(Qt::Key_Right); // past today: held at today
+        m_ui->pressKey(Qt::Key_Left);
+        m_ui->pressKey(Qt::Key_Up);
+        m_ui->pressKey(Qt::Key_Down);
+        m_ui->pressKey(Qt::Key_Return);
+        const QDate picked = QDate::currentDate().addDays(-1);
+        QTRY_COMPARE_WITH_TIMEOUT(text("periodLabel"), label(picked), 10000);
+        QTRY_VERIFY(!item("calendarDays"));
+        QCOMPARE(text("dateField"), picked.toString(Qt::ISODate));
+
+        m_ui->click(item("openCalendar"));
+        QTRY_VERIFY(dayCell(picked));
+        QVERIFY(m_ui->waitSettled());
+        m_ui->pressKey(Qt::Key_PageUp);
+        const QDate monthBefore = picked.addMonths(-1);
+        QTRY_COMPARE(text("calendarMonth"), QLocale().standaloneMonthName(monthBefore.month()) + " "
+                                                + QString::number(monthBefore.year()));
+        m_ui->pressKey(Qt::Key_Escape);
+        QTRY_VERIFY(!item("calendarDays"));
+        QCOMPARE(text("periodLabel"), label(picked));
+    }
+
     // Settings' "Delete local history" asks first, then empties the signed-in
     // account's history and nobody else's.
     void deleteForTheAccount()

@@ -68,72 +68,10 @@ Item {
                 onActivated: (index) => history.setSpan(index)
             }
 
-            // ←  period  →   Today   [date]; the date field wraps under
-            // them where the page is narrow.
-            Flow {
-                id: navigation
+            HistoryPeriodBar {
                 width: page.width
-                spacing: 10 * screen.s
-                Row {
-                    id: periodRow
-                    spacing: 6 * screen.s
-                    width: navigation.width - dateField.width - navigation.spacing >= periodRow.implicitWidth
-                           ? navigation.width - dateField.width - navigation.spacing : periodRow.implicitWidth
-                    BackButton {
-                        objectName: "previousPeriod"
-                        anchors.verticalCenter: parent.verticalCenter
-                        s: screen.s
-                        iconName: "chevron_left"
-                        tip: history.view.previousTip
-                        Accessible.name: history.view.previousTip
-                        onClicked: history.step(-1)
-                    }
-                    PlainText {
-                        objectName: "periodLabel"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, navigation.width - todayLink.width - 120 * screen.s)
-                        elide: Text.ElideRight
-                        text: history.view.periodLabel
-                        color: AppColors.white
-                        font.pixelSize: 17 * screen.s
-                        font.weight: Font.DemiBold
-                    }
-                    BackButton {
-                        objectName: "nextPeriod"
-                        anchors.verticalCenter: parent.verticalCenter
-                        s: screen.s
-                        iconName: "chevron_right"
-                        tip: history.view.nextTip
-                        Accessible.name: history.view.nextTip
-                        enabled: history.view.canGoNext
-                        opacity: enabled ? 1 : 0.35
-                        onClicked: history.step(1)
-                    }
-                    LinkButton {
-                        id: todayLink
-                        objectName: "showToday"
-                        anchors.verticalCenter: parent.verticalCenter
-                        s: screen.s
-                        fontSize: 13 * screen.s
-                        text: history.view.todayLabel
-                        onClicked: history.showToday()
-                    }
-                }
-                GlassTextField {
-                    id: dateField
-                    width: 150 * screen.s
-                    s: screen.s
-                    inputName: "dateField"
-                    hint: history.view.dateHint
-                    text: history.view.dateText
-                    property bool wrong: false
-                    errorText: dateField.wrong ? history.view.dateError : ""
-                    ToolTip.visible: dateField.inputFocused && !dateField.wrong
-                    ToolTip.text: history.view.dateError
-                    onEdited: (value) => { dateField.typed = value; dateField.wrong = false }
-                    property string typed: ""
-                    onAccepted: dateField.wrong = !history.showDate(dateField.typed || history.view.dateText)
-                }
+                s: screen.s
+                model: history
             }
 
             NoticeLine {

@@ -103,6 +103,7 @@ struct HistoryView
     Q_PROPERTY(QString deviceText MEMBER deviceText)
     Q_PROPERTY(QString periodLabel MEMBER periodLabel)
     Q_PROPERTY(QString dateError MEMBER dateError)
+    Q_PROPERTY(QString calendarTip MEMBER calendarTip)
     Q_PROPERTY(QString exportedLabel MEMBER exportedLabel)
     Q_PROPERTY(QString solarLabel MEMBER solarLabel)
     Q_PROPERTY(QString consumedLabel MEMBER consumedLabel)
@@ -144,6 +145,7 @@ public:
     QString deviceText; // "Device: KV-HUB-0001": whose history this is
     QString periodLabel;
     QString dateError = QStringLiteral("Enter a day up to today as YYYY-MM-DD");
+    QString calendarTip = QStringLiteral("Choose a day");
     QString exportedLabel = QStringLiteral("Exported");
     QString solarLabel = QStringLiteral("Solar");
     QString consumedLabel = QStringLiteral("Consumed");
