@@ -217,53 +217,10 @@ Item {
                 }
             }
 
-            ExpandableCard {
-                id: aiCard
-                objectName: "aiCard"
+            AiCard {
                 width: page.width
-                headerObjectName: "aiCardHeader"
-                title: settings.view.aiCardTitle
-                expanded: settings.view.aiExpanded
-                onToggle: settings.toggleAiCard()
-                SettingRow {
-                    width: aiCard.contentWidth
-                    hasSwitch: true
-                    switchObjectName: "aiSwitch"
-                    label: settings.view.aiLabel
-                    switchOn: settings.view.aiEnabled
-                    onSwitchToggled: (value) => settings.setAiEnabled(value)
-                }
-                DividerLine { width: aiCard.contentWidth; indented: true }
-                StackedRow {
-                    objectName: "consentRow"
-                    width: aiCard.contentWidth
-                    label: settings.view.consentLabel
-                    pillText: settings.view.consentValue
-                    pillTone: settings.view.consentColor
-                    pillObjectName: "consentPill"
-                    onClicked: settings.openConsent()
-                }
-                DividerLine { width: aiCard.contentWidth; indented: true }
-                StackedRow {
-                    objectName: "autonomyRow"
-                    width: aiCard.contentWidth
-                    label: settings.view.autonomyLabel
-                    pillText: settings.view.autonomyValue
-                    pillTone: AppColors.cyan
-                    pillObjectName: "autonomyPill"
-                    onClicked: autonomySheet.open()
-                }
-                PlainText {
-                    objectName: "autonomyTip"
-                    x: 8 * screen.s
-                    width: aiCard.contentWidth - 16 * screen.s
-                    topPadding: 6 * screen.s
-                    bottomPadding: 8 * screen.s
-                    text: settings.view.autonomyTip
-                    color: AppColors.textDim
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12.5 * screen.s
-                }
+                settingsModel: settings
+                onAutonomyChosen: autonomySheet.open()
             }
 
             NetworkCard {
