@@ -282,18 +282,18 @@ private slots:
                                        {"battery_soc", QJsonObject{{"ts", ts}, {"values", QJsonArray{50, 51}}}}};
         EnergyChartModel chart;
         chart.setPlotSize(240, 100);
-        QVERIFY(chart.hasTrace());
-        QCOMPARE(chart.series().size(), 2);
-        QCOMPARE(chart.series()[0].toMap().value("label").toString(), QString("Export"));
-        QCOMPARE(chart.powerAxisText(), QString("2000 W"));
+        QVERIFY(chart.view().hasTrace);
+        QCOMPARE(chart.view().series.size(), 2);
+        QCOMPARE(chart.view().series[0].toMap().value("label").toString(), QString("Export"));
+        QCOMPARE(chart.view().powerAxisText, QString("2000 W"));
 
-        QSignalSpy changed(&chart, &EnergyChartModel::linesChanged);
+        QSignalSpy changed(&chart, &EnergyChartModel::viewChanged);
         HomeModel home; // keeps the feed watched while it restarts
         home.refresh();
         QCOMPARE(changed.count(), 0);
         chart.toggle("battery_soc");
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(chart.series()[1].toMap().value("shown").toBool(), false);
+        QCOMPARE(chart.view().series[1].toMap().value("shown").toBool(), false);
 
         QTemporaryDir dir;
         const QString file = dir.filePath("today.csv");
@@ -304,7 +304,7 @@ private slots:
 
         m_summary.traces = QJsonObject{};
         home.refresh();
-        QVERIFY(chart.hasTrace());
+        QVERIFY(chart.view().hasTrace);
         QCOMPARE(changed.count(), 1);
     }
 

@@ -46,7 +46,6 @@ bool isPercent(const QString &key);
 // and the gap between them is positive and under six hours. Unreadable
 // pairs are skipped; a repeated or earlier time and a long gap break the line.
 QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, const QDateTime &now);
-// The same over samples already read, in time order.
 // The same over samples already read, in time order; the history page
 // breaks its lines at shorter gaps.
 QList<TraceLine> traceLines(const QList<TracePoint> &points, const QDateTime &now,

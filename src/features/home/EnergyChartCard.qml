@@ -20,7 +20,7 @@ GlassCard {
     borderColor: card.activeFocus ? AppColors.cyanOpacity(0.6) : AppColors.rim
     borderWidth: card.activeFocus ? 1.5 : 1
     Accessible.role: Accessible.Chart
-    Accessible.name: chart.title
+    Accessible.name: chart.view.title
     Keys.onLeftPressed: card.cursor = Math.max(0, (card.cursor < 0 ? 0.5 : card.cursor) - 1 / 96)
     Keys.onRightPressed: card.cursor = Math.min(1, (card.cursor < 0 ? 0.5 : card.cursor) + 1 / 96)
     onActiveFocusChanged: if (!card.activeFocus) card.cursor = -1
@@ -46,7 +46,7 @@ GlassCard {
             PlainText {
                 id: heading
                 y: (header.lineHeight - heading.height) / 2
-                text: chart.title
+                text: chart.view.title
                 color: AppColors.white
                 font.pixelSize: 17 * card.s
                 font.weight: Font.Bold
@@ -56,7 +56,7 @@ GlassCard {
                 x: header.legendInline ? exportButton.x - header.gap - legend.width : 0
                 y: header.legendInline ? (header.lineHeight - legend.height) / 2 : header.lineHeight + header.gap / 2
                 s: card.s
-                series: chart.series
+                series: chart.view.series
                 onToggled: key => chart.toggle(key)
             }
             LinkButton {
@@ -66,8 +66,8 @@ GlassCard {
                 y: (header.lineHeight - exportButton.height) / 2
                 s: card.s
                 fontSize: 13 * card.s
-                text: chart.exportLabel
-                visible: chart.hasTrace
+                text: chart.view.exportLabel
+                visible: chart.view.hasTrace
                 onClicked: saveDialog.open()
             }
         }
@@ -77,7 +77,7 @@ GlassCard {
             objectName: "chartPlot"
             width: parent.width
             height: 180 * card.s
-            visible: chart.hasTrace
+            visible: chart.view.hasTrace
             clip: true
             onWidthChanged: chart.setPlotSize(plotArea.width, plotArea.height)
             onHeightChanged: chart.setPlotSize(plotArea.width, plotArea.height)
@@ -87,8 +87,8 @@ GlassCard {
                 objectName: "chartLines"
                 anchors.fill: parent
                 s: card.s
-                series: chart.series
-                axisText: chart.powerAxisText
+                series: chart.view.series
+                axisText: chart.view.powerAxisText
             }
             Rectangle {
                 id: cursorLine
@@ -115,13 +115,13 @@ GlassCard {
         HourTicks {
             width: parent.width
             s: card.s
-            visible: chart.hasTrace
-            labels: chart.hourTicks
+            visible: chart.view.hasTrace
+            labels: chart.view.hourTicks
         }
         PlainText {
             objectName: "chartEmpty"
-            visible: !chart.hasTrace
-            text: chart.emptyText
+            visible: !chart.view.hasTrace
+            text: chart.view.emptyText
             color: AppColors.textDim
             font.pixelSize: 14 * card.s
         }
@@ -129,7 +129,7 @@ GlassCard {
 
     SaveFileChooser {
         id: saveDialog
-        title: chart.exportLabel
+        title: chart.view.exportLabel
         defaultSuffix: "csv"
         nameFilter: "CSV files (*.csv)"
         onAccepted: file => chart.exportCsv(file)
