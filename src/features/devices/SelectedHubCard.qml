@@ -121,7 +121,7 @@ GlassCard {
             Keys.onReturnPressed: consentArea.clicked()
             Keys.onEnterPressed: consentArea.clicked()
             onClicked: card.devicesModel.openConsent()
-            Accessible.name: card.devicesModel.view.consentPrefix + " " + card.devicesModel.view.consentValue
+            Accessible.name: card.devicesModel.view.consentPrefix + card.devicesModel.view.consentValue
             background: HoverFocusBackground {
                 radius: 12 * card.s
                 hovered: consentArea.hovered
