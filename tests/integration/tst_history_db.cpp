@@ -159,6 +159,94 @@ private slots:
         QVERIFY(!db.totals(kAlice, {kT0, kT0 + kDay})->first().wattHours.contains("pv_w"));
     }
 
+    // A period's totals read whole UTC days from their daily sums and the
+    // edges from the buckets: whatever the local midnight, they add up to
+    // the same as the period cut into hours (each read from buckets only),
+    // also after the bucket keep has cut a day in two.
+    void wholeDaysAndEdgesAddUp_data()
+    {
+        QTest::addColumn<qint64>("offset");
+        QTest::newRow("UTC midnight") << qint64(0);
+        QTest::newRow("UTC+5:30") << qint64(-(5 * 60 + 30) * kMinute);
+        QTest::newRow("UTC-8") << qint64(8 * 60 * kMinute);
+        QTest::newRow("between buckets") << qint64(7 * kMinute + 13 * kSecond);
+    }
+    void wholeDaysAndEdgesAddUp()
+    {
+        QFETCH(qint64, offset);
+        HistoryDb db(path());
+        QVERIFY(db.open(kT0).state == HistoryDb::Opened::Ready);
+        QList<HistoryPoint> wave;
+        for (int i = 0; i < 4 * 24 * 60; ++i) // four days at one a minute, from the day before kT0
+            wave.append({kT0 - kDay + i * kMinute, double((i * 37) % 2000)});
+        QVERIFY(db.record(kAlice, {{"pv_w", wave}}, kT0 + 3 * kDay));
+
+        const qint64 from = kT0 + offset;
+        const qint64 to = from + 2 * kDay;
+        const auto checkAddsUp = [&](double *wattHours) {
+            QList<qint64> hours;
+            for (qint64 t = from; t <= to; t += 3600 * kSecond)
+                hours.append(t);
+            const auto whole = db.totals(kAlice, {from, to});
+            const auto pieces = db.totals(kAlice, hours);
+            QVERIFY(whole && pieces);
+            double sumWh = 0;
+            qint64 sumSecs = 0;
+            for (const HistoryTotals &piece : *pieces) {
+                sumWh += piece.wattHours.value("pv_w");
+                sumSecs += piece.recordedSecs.value("pv_w");
+            }
+            QVERIFY2(qAbs(whole->first().wattHours.value("pv_w") - sumWh) < 1e-6,
+                     qPrintable(QStringLiteral("%1 vs %2").arg(whole->first().wattHours.value("pv_w")).arg(sumWh)));
+            QCOMPARE(whole->first().recordedSecs.value("pv_w"), sumSecs);
+            *wattHours = sumWh;
+        };
+        double before = 0;
+        checkAddsUp(&before);
+        QVERIFY(before > 0);
+
+        // Three years on, the keep's edge falls at noon of kT0's day.
+        QVERIFY(db.prune(kT0 + kDay / 2 + HistoryDb::kBucketKeepMs));
+        double after = 0;
+        checkAddsUp(&after);
+        QVERIFY(after < before);
+    }
+
+    // A file of the schema before daily sums is brought up to date in place:
+    // nothing set aside, every total the same.
+    void earlierSchemaUpgradedInPlace()
+    {
+        std::optional<QList<HistoryTotals>> before;
+        const QList<qint64> bounds{kT0 - kDay / 3, kT0 + kDay, kT0 + 2 * kDay + kDay / 3};
+        {
+            HistoryDb db(path());
+            QVERIFY(db.open(kT0).state == HistoryDb::Opened::Ready);
+            QList<HistoryPoint> wave;
+            for (int i = 0; i < 3 * 24 * 60; ++i)
+                wave.append({kT0 - kDay / 2 + i * kMinute, double((i * 11) % 900)});
+            QVERIFY(db.record(kAlice, {{"export_w", wave}, {"pv_w", wave}}, kT0 + 3 * kDay));
+            before = db.totals(kAlice, bounds);
+            QVERIFY(before && before->first().wattHours.value("export_w") > 0);
+        }
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+            raw.setDatabaseName(path());
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE days")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+        HistoryDb db(path());
+        const HistoryDb::OpenOutcome outcome = db.open(kT0 + 3 * kDay);
+        QCOMPARE(outcome.state, HistoryDb::Opened::Ready);
+        QVERIFY(outcome.keptAs.isEmpty());
+        QCOMPARE(QDir(m_dir.path()).entryList({"*.damaged-*"}, QDir::Files), QStringList());
+        QCOMPARE(db.totals(kAlice, bounds), before);
+    }
+
     // A bad file is set aside beside the new one and history starts afresh;
     // a newer schema is left alone; a place that cannot be written turns
     // history off. Nothing throws or crashes.

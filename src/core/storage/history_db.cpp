@@ -11,15 +11,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // "KVHS" in the file's header: tells our file from any other SQLite file.
 constexpr qint64 kApplicationId = 0x4B564853;
 
+qint64 floorTo(qint64 ms, qint64 step)
+{
+    return ms - ((ms % step) + step) % step;
+}
+
 qint64 bucketOf(qint64 ms)
 {
-    return ms - ((ms % HistoryDb::kBucketMs) + HistoryDb::kBucketMs) % HistoryDb::kBucketMs;
+    return floorTo(ms, HistoryDb::kBucketMs);
+}
+
+qint64 dayOf(qint64 ms)
+{
+    return floorTo(ms, HistoryDb::kDayMs);
 }
 
 bool isPercent(const QString &series)
@@ -84,7 +95,18 @@ bool HistoryDb::exec(const QString &sql)
     return false;
 }
 
-bool HistoryDb::create()
+// `fillDays`: the file is of the schema before daily sums; they are made
+// from its buckets in the same transaction.
+// Ends the open transaction unwritten, keeping the error that ended it.
+bool HistoryDb::rollback()
+{
+    const QString error = m_lastError;
+    exec(QStringLiteral("ROLLBACK"));
+    m_lastError = error;
+    return false;
+}
+
+bool HistoryDb::create(bool fillDays)
 {
     // In WAL mode NORMAL keeps the file whole on a crash or power loss; only
     // the last few summaries may be lost, which the next polls bring again.
@@ -99,6 +121,11 @@ bool HistoryDb::create()
         && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS buckets(stream INTEGER NOT NULL, start INTEGER NOT NULL, "
                                "recorded_ms INTEGER NOT NULL, wh REAL NOT NULL, min REAL NOT NULL, "
                                "max REAL NOT NULL, last REAL NOT NULL, PRIMARY KEY(stream, start)) WITHOUT ROWID"))
+        && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS days(stream INTEGER NOT NULL, start INTEGER NOT NULL, "
+                               "recorded_ms INTEGER NOT NULL, wh REAL NOT NULL, "
+                               "PRIMARY KEY(stream, start)) WITHOUT ROWID"))
+        && (!fillDays
+            || rebuildDaysOfAll(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()))
         && exec(QStringLiteral("COMMIT"));
 }
 
@@ -150,7 +177,7 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
     if (!connect())
         return unwritable();
 
-    enum class Found { Empty, Ours, Bad, Newer };
+    enum class Found { Empty, Ours, Older, Bad, Newer };
     const auto inspect = [this]() {
         QSqlQuery q = query();
         if (!q.exec(QStringLiteral("PRAGMA application_id")) || !q.next())
@@ -170,20 +197,23 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
             return Found::Bad; // another program's file
         if (version > kSchemaVersion)
             return Found::Newer;
-        if (version < kSchemaVersion)
+        if (version < 1)
             return Found::Bad;
         for (const char *table : {"streams", "samples", "buckets"}) {
             if (!tables.contains(QLatin1String(table)))
                 return Found::Bad;
         }
+        if (version == kSchemaVersion && !tables.contains(QLatin1String("days")))
+            return Found::Bad;
         if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()
             || q.value(0).toString() != QLatin1String("ok"))
             return Found::Bad;
-        return Found::Ours;
+        return version < kSchemaVersion ? Found::Older : Found::Ours;
     };
 
     outcome.state = Opened::Ready;
-    switch (inspect()) {
+    const Found found = inspect();
+    switch (found) {
     case Found::Newer:
         close();
         outcome.state = Opened::Newer;
@@ -195,9 +225,10 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
         break;
     case Found::Empty:
     case Found::Ours:
+    case Found::Older:
         break;
     }
-    if (!create() || !prune(nowMs))
+    if (!create(found == Found::Older) || !prune(nowMs))
         return unwritable();
     m_open = true;
     return outcome;
@@ -246,12 +277,6 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
     const qint64 oldest = rawKeepEdge(nowMs);
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    const auto fail = [this] {
-        const QString error = m_lastError;
-        exec(QStringLiteral("ROLLBACK"));
-        m_lastError = error;
-        return false;
-    };
     QSqlQuery insert = query();
     insert.prepare(QStringLiteral("INSERT OR IGNORE INTO samples(stream, ts, value) VALUES(?, ?, ?)"));
     for (auto it = samples.cbegin(); it != samples.cend(); ++it) {
@@ -259,7 +284,7 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
             continue;
         const std::optional<qint64> stream = streamId(key, it.key(), true);
         if (!stream)
-            return fail();
+            return rollback();
         std::optional<qint64> first;
         std::optional<qint64> last;
         for (const HistoryPoint &point : it.value()) {
@@ -270,7 +295,7 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
             insert.addBindValue(point.value);
             if (!insert.exec()) {
                 m_lastError = insert.lastError().text();
-                return fail();
+                return rollback();
             }
             if (insert.numRowsAffected() > 0) {
                 first = std::min(first.value_or(point.ms), point.ms);
@@ -278,10 +303,10 @@ bool HistoryDb::record(const HistoryKey &key, const HistorySeries &samples, qint
             }
         }
         if (first && !rebuildBuckets(*stream, *first, *last))
-            return fail();
+            return rollback();
     }
     if (!exec(QStringLiteral("COMMIT")))
-        return fail();
+        return rollback();
     // Old samples are folded away once an hour.
     return nowMs - m_prunedAtMs < 3600 * 1000 || prune(nowMs);
 }
@@ -357,24 +382,68 @@ bool HistoryDb::rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs)
             return false;
         }
     }
+    return rebuildDays(stream, dayOf(start), dayOf(end - 1) + kDayMs);
+}
+
+// The days of [fromMs, toMs) (day starts) are summed again from their buckets.
+bool HistoryDb::rebuildDays(qint64 stream, qint64 fromMs, qint64 toMs)
+{
+    QSqlQuery q = query();
+    q.prepare(QStringLiteral("DELETE FROM days WHERE stream=? AND start>=? AND start<?"));
+    for (const qint64 value : {stream, fromMs, toMs})
+        q.addBindValue(value);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    const QString day = QStringLiteral("start - ((start % %1) + %1) % %1").arg(kDayMs);
+    q.prepare(QStringLiteral("INSERT INTO days(stream, start, recorded_ms, wh) SELECT stream, %1, SUM(recorded_ms), "
+                             "SUM(wh) FROM buckets WHERE stream=? AND start>=? AND start<? GROUP BY %1")
+                  .arg(day));
+    for (const qint64 value : {stream, fromMs, toMs})
+        q.addBindValue(value);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
     return true;
+}
+
+// Stream by stream, so each reads its own stretch of the index.
+bool HistoryDb::rebuildDaysOfAll(qint64 fromMs, qint64 toMs)
+{
+    QList<qint64> ids;
+    QSqlQuery q = query();
+    if (!q.exec(QStringLiteral("SELECT id FROM streams"))) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return std::all_of(ids.cbegin(), ids.cend(), [&](qint64 id) { return rebuildDays(id, fromMs, toMs); });
 }
 
 bool HistoryDb::prune(qint64 nowMs)
 {
-    QSqlQuery q = query();
-    q.prepare(QStringLiteral("DELETE FROM samples WHERE ts<?"));
-    q.addBindValue(rawKeepEdge(nowMs));
-    if (!q.exec()) {
+    const qint64 bucketEdge = nowMs - kBucketKeepMs;
+    const auto remove = [this](const QString &sql, qint64 edge) {
+        QSqlQuery q = query();
+        q.prepare(sql);
+        q.addBindValue(edge);
+        if (q.exec())
+            return true;
         m_lastError = q.lastError().text();
         return false;
-    }
-    q.prepare(QStringLiteral("DELETE FROM buckets WHERE start<?"));
-    q.addBindValue(nowMs - kBucketKeepMs);
-    if (!q.exec()) {
-        m_lastError = q.lastError().text();
+    };
+    // One transaction: the days always sum the buckets that are left, the
+    // day cut by the edge included.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    }
+    if (!remove(QStringLiteral("DELETE FROM samples WHERE ts<?"), rawKeepEdge(nowMs))
+        || !remove(QStringLiteral("DELETE FROM buckets WHERE start<?"), bucketEdge)
+        || !remove(QStringLiteral("DELETE FROM days WHERE start<?"), dayOf(bucketEdge))
+        || !rebuildDaysOfAll(dayOf(bucketEdge), dayOf(bucketEdge) + kDayMs) || !exec(QStringLiteral("COMMIT")))
+        return rollback();
     m_prunedAtMs = nowMs;
     return true;
 }
@@ -431,22 +500,43 @@ std::optional<QList<HistoryTotals>> HistoryDb::totals(const HistoryKey &key, con
 {
     if (!m_open)
         return std::nullopt;
-    QList<HistoryTotals> out;
+    QHash<qint64, QString> seriesOf;
+    const QHash<QString, qint64> ids = streams(key);
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        seriesOf.insert(it.value(), it.key());
+    // Whole UTC days inside a period come from their daily sums, the edges
+    // (a local midnight is rarely a UTC one) from the buckets.
+    const QString mine = QStringLiteral("stream IN (SELECT id FROM streams WHERE account=? AND hub=?)");
     QSqlQuery q = query();
-    q.prepare(QStringLiteral("SELECT s.series, SUM(b.wh), SUM(b.recorded_ms) FROM buckets b "
-                             "JOIN streams s ON s.id=b.stream WHERE s.account=? AND s.hub=? "
-                             "AND b.start>=? AND b.start<? GROUP BY s.series"));
+    q.prepare(QStringLiteral("SELECT stream, SUM(wh), SUM(recorded_ms) FROM ("
+                             "SELECT stream, wh, recorded_ms FROM buckets WHERE %1 AND start>=? AND start<? "
+                             "UNION ALL SELECT stream, wh, recorded_ms FROM days WHERE %1 AND start>=? AND start<? "
+                             "UNION ALL SELECT stream, wh, recorded_ms FROM buckets WHERE %1 AND start>=? AND start<?"
+                             ") GROUP BY stream")
+                  .arg(mine));
+    QList<HistoryTotals> out;
     for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
-        q.addBindValue(key.account);
-        q.addBindValue(key.hub);
-        q.addBindValue(bounds.at(i));
-        q.addBindValue(bounds.at(i + 1));
-        if (!q.exec())
+        const qint64 from = bounds.at(i);
+        const qint64 to = bounds.at(i + 1);
+        qint64 daysFrom = dayOf(from) == from ? from : dayOf(from) + kDayMs;
+        qint64 daysTo = dayOf(to);
+        if (daysFrom >= daysTo || from >= to)
+            daysFrom = daysTo = std::max(from, to);
+        for (const auto &[a, b] : {std::pair(from, daysFrom), std::pair(daysFrom, daysTo), std::pair(daysTo, to)}) {
+            q.addBindValue(key.account);
+            q.addBindValue(key.hub);
+            q.addBindValue(a);
+            q.addBindValue(b);
+        }
+        if (!q.exec()) {
+            m_lastError = q.lastError().text();
             return std::nullopt;
+        }
         HistoryTotals totals;
         while (q.next()) {
-            totals.wattHours.insert(q.value(0).toString(), q.value(1).toDouble());
-            totals.recordedSecs.insert(q.value(0).toString(), q.value(2).toLongLong() / 1000);
+            const QString series = seriesOf.value(q.value(0).toLongLong());
+            totals.wattHours.insert(series, q.value(1).toDouble());
+            totals.recordedSecs.insert(series, q.value(2).toLongLong() / 1000);
         }
         out.append(totals);
     }
@@ -490,14 +580,14 @@ bool HistoryDb::erase(const QString &account)
         return false;
     for (const char *sql : {"DELETE FROM samples WHERE stream IN (SELECT id FROM streams WHERE account=?)",
                             "DELETE FROM buckets WHERE stream IN (SELECT id FROM streams WHERE account=?)",
+                            "DELETE FROM days WHERE stream IN (SELECT id FROM streams WHERE account=?)",
                             "DELETE FROM streams WHERE account=?"}) {
         q.prepare(QLatin1String(sql));
         q.addBindValue(account);
         if (!q.exec()) {
             m_lastError = q.lastError().text();
-            exec(QStringLiteral("ROLLBACK"));
-            return false;
+            return rollback();
         }
     }
-    return exec(QStringLiteral("COMMIT"));
+    return exec(QStringLiteral("COMMIT")) || rollback();
 }

@@ -55,7 +55,9 @@ struct HistoryRange
 // The energy history file: samples per account, hub and series, and their
 // 5-minute buckets, in one SQLite file. Raw samples are kept for 35 days;
 // buckets (energy and recorded time per series, kept up to date with every
-// write) for three years, so folding the old samples loses no energy.
+// write) for three years, so folding the old samples loses no energy. Each
+// UTC day's buckets are summed once more, so a year's totals read days, not
+// a hundred thousand buckets per series.
 //
 // Blocking: one instance per thread, used by HistoryStore on its own
 // thread. Every call reports failure by its return value; nothing throws.
@@ -75,8 +77,9 @@ public:
         QString error;  // Unwritable: why
     };
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr qint64 kBucketMs = 5 * 60 * 1000;
+    static constexpr qint64 kDayMs = 24 * 3600 * 1000;
     static constexpr qint64 kRawKeepMs = 35LL * 24 * 3600 * 1000;
     static constexpr qint64 kBucketKeepMs = 3LL * 366 * 24 * 3600 * 1000;
     // Two samples further apart than this are a gap (the console was closed
@@ -118,12 +121,15 @@ public:
 private:
     QSqlQuery query() const;
     bool exec(const QString &sql);
-    bool create();
+    bool rollback();
+    bool create(bool fillDays);
     bool setAside(qint64 nowMs, QString *keptAs);
     void close();
     std::optional<qint64> streamId(const HistoryKey &key, const QString &series, bool create);
     QHash<QString, qint64> streams(const HistoryKey &key);
     bool rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs);
+    bool rebuildDays(qint64 stream, qint64 fromMs, qint64 toMs);
+    bool rebuildDaysOfAll(qint64 fromMs, qint64 toMs);
 
     QString m_path;
     QString m_connection;
