@@ -152,18 +152,21 @@ int timeHistory(const QStringList &args)
         return 1;
     const DeviceSummary summary = DeviceSummary::fromJson(QJsonDocument::fromJson(in.readAll()).object());
 
+    // Opening checks the whole file and drops what outlived its keep.
+    timer.start();
     HistoryStore store(path);
     store.opened().waitForFinished();
+    const double openMs = msSince(timer);
     // What a poll costs the window's thread: reading the samples and handing them over.
     constexpr int kRounds = 50;
     timer.start();
     for (int i = 0; i < kRounds; ++i)
-        store.record(key, trace_samples::forHistory(summary.traces));
+        store.record(key, trace_samples::forHistory(trace_samples::readKept(summary.traces)));
     const double storeGuiMs = msSince(timer) / kRounds;
     // The same write on the store's own thread, waited for.
     timer.start();
     for (int i = 0; i < kRounds; ++i) {
-        store.record(key, trace_samples::forHistory(summary.traces));
+        store.record(key, trace_samples::forHistory(trace_samples::readKept(summary.traces)));
         resultOf(store.span(key));
     }
     const double storeMs = msSince(timer) / kRounds;
@@ -199,9 +202,9 @@ int timeHistory(const QStringList &args)
         }
         resultOf(store.totals(key, bounds));
     });
-    std::printf("{\"file_mb\": %.1f, \"fill_s\": %.1f, \"store_gui_ms\": %.3f, \"store_ms\": %.2f, "
-                "\"open_day_ms\": %.1f, \"month_bars_ms\": %.1f, \"year_totals_ms\": %.1f}\n",
-                double(bytes) / 1e6, fillSecs, storeGuiMs, storeMs, dayMs, monthMs, yearMs);
+    std::printf("{\"file_mb\": %.1f, \"fill_s\": %.1f, \"open_ms\": %.1f, \"store_gui_ms\": %.3f, "
+                "\"store_ms\": %.2f, \"open_day_ms\": %.1f, \"month_bars_ms\": %.1f, \"year_totals_ms\": %.1f}\n",
+                double(bytes) / 1e6, fillSecs, openMs, storeGuiMs, storeMs, dayMs, monthMs, yearMs);
     return 0;
 }
 

@@ -10,6 +10,7 @@ import os
 import queue
 import shutil
 import signal
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -104,6 +105,7 @@ class Bench:
         self.console = self.build / "src" / "kelvora-desktop"
         self.floor = self.build / "bench" / "kelvora-bench-floor"
         self.tool = self.build / "bench" / "kelvora-bench-tool"
+        self.history_fill = self.build / "tools" / "history-fill" / "kelvora-history-fill"
         self.backend_bin = self.build / "tools" / "dev-backend" / "kelvora-dev-backend"
         self.app_key = self._cache_value("APP_SHARED_KEY")
         self.home = Path(tempfile.mkdtemp(prefix="kelvora-bench-"))
@@ -186,6 +188,39 @@ class Bench:
         live = statistics.median(times)
         self.results["live_home_restore"] = {"console_s": live, "floor_first_frame_s": floor,
                                              "ratio": live / floor, "goal": 3.0}
+
+    def measure_start_with_history(self):
+        # Live home on the restore path with a year of the demo account's
+        # hubs in the history file against none, runs interleaved.
+        days = 40 if self.args.quick else 365
+        filled = self.build / "bench" / f"history-demo-{days}d.sqlite"
+        if not filled.exists():
+            filled.parent.mkdir(exist_ok=True)
+            subprocess.run([str(self.history_fill), "--file", str(filled), "--days", str(days), "--step", "60",
+                            "--email", DEMO_EMAIL], env=self.env("offscreen", probe=False), check=True,
+                           capture_output=True)
+            # What a year of hourly folding leaves is the data, not free pages.
+            with sqlite3.connect(filled) as db:
+                db.execute("VACUUM")
+        target = self.home / "data" / "Kelvora" / "Kelvora Desktop" / "history.sqlite"
+        if not target.exists():
+            raise SystemExit(f"the console's history file is not at {target}")
+        times = {"empty": [], "filled": []}
+        for _ in range(self.args.runs):
+            for kind, found in times.items():
+                for suffix in ("", "-wal", "-shm"):
+                    Path(str(target) + suffix).unlink(missing_ok=True)
+                if kind == "filled":
+                    shutil.copyfile(filled, target)
+                p = Process([str(self.console)], self.env("offscreen"))
+                try:
+                    found.append(p.wait_for("probe live-home", 60)[0])
+                finally:
+                    p.stop()
+        empty = statistics.median(times["empty"])
+        full = statistics.median(times["filled"])
+        self.results["start_with_history"] = {"days": days, "file_mb": filled.stat().st_size / 1e6,
+                                              "empty_s": empty, "filled_s": full, "ratio": full / empty}
 
     def idle(self, p, seconds):
         p.send("frames")
@@ -293,6 +328,10 @@ class Bench:
         f = r["live_home_restore"]
         rows.append(("live home, restore path", f"{f['console_s'] * 1000:.0f} ms",
                      f"{f['floor_first_frame_s'] * 1000:.0f} ms (first frame)", f"{f['ratio']:.2f} ×", f"≤ {GOALS['live_home']} ×"))
+        h = r["start_with_history"]
+        rows.append((f"  the same with {h['days']} days of history ({h['file_mb']:.0f} MB)",
+                     f"{h['filled_s'] * 1000:.0f} ms", f"{h['empty_s'] * 1000:.0f} ms (none)",
+                     f"{h['ratio']:.2f} ×", "≤ 1.10 ×"))
         m = r["memory_live_home"]
         for key, label, goal in (("rss_mib", "RSS", GOALS["rss"]), ("peak_rss_mib", "peak RSS", GOALS["rss"]),
                                  ("pss_mib", "PSS", GOALS["pss"])):
@@ -375,6 +414,7 @@ class Bench:
             self.measure_splash_idle()
             self.sign_in()
             self.measure_live_home()
+            self.measure_start_with_history()
             self.measure_console()
             self.measure_decode()
             self.measure_history()

@@ -14,6 +14,6 @@ fi
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 cmake --preset "$preset" -DKELVORA_BUILD_BENCH=ON >/dev/null
-cmake --build --preset "$preset" -j2 --target kelvora-desktop kelvora-dev-backend kelvora-bench-floor kelvora-bench-tool
+cmake --build --preset "$preset" -j2 --target kelvora-desktop kelvora-dev-backend kelvora-bench-floor kelvora-bench-tool kelvora-history-fill
 # The token of the restore path lives in a private keyring, never the user's.
 exec bash scripts/with-keyring.sh python3 bench/run_bench.py --build "build/$preset" "$@"

@@ -124,9 +124,16 @@ bool HistoryDb::create(bool fillDays)
         && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS days(stream INTEGER NOT NULL, start INTEGER NOT NULL, "
                                "recorded_ms INTEGER NOT NULL, wh REAL NOT NULL, "
                                "PRIMARY KEY(stream, start)) WITHOUT ROWID"))
-        && (!fillDays
-            || rebuildDaysOfAll(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()))
+        && (!fillDays || sumAllDays())
         && exec(QStringLiteral("COMMIT"));
+}
+
+bool HistoryDb::sumAllDays()
+{
+    const std::optional<QList<qint64>> ids = allStreams();
+    return ids && std::all_of(ids->cbegin(), ids->cend(), [this](qint64 id) {
+        return rebuildDays(id, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    });
 }
 
 bool HistoryDb::setAside(qint64 nowMs, QString *keptAs)
@@ -409,26 +416,32 @@ bool HistoryDb::rebuildDays(qint64 stream, qint64 fromMs, qint64 toMs)
     return true;
 }
 
-// Stream by stream, so each reads its own stretch of the index.
-bool HistoryDb::rebuildDaysOfAll(qint64 fromMs, qint64 toMs)
+std::optional<QList<qint64>> HistoryDb::allStreams()
 {
     QList<qint64> ids;
     QSqlQuery q = query();
     if (!q.exec(QStringLiteral("SELECT id FROM streams"))) {
         m_lastError = q.lastError().text();
-        return false;
+        return std::nullopt;
     }
     while (q.next())
         ids.append(q.value(0).toLongLong());
-    return std::all_of(ids.cbegin(), ids.cend(), [&](qint64 id) { return rebuildDays(id, fromMs, toMs); });
+    return ids;
 }
 
 bool HistoryDb::prune(qint64 nowMs)
 {
+    const std::optional<QList<qint64>> ids = allStreams();
+    if (!ids)
+        return false;
+    const qint64 rawEdge = rawKeepEdge(nowMs);
     const qint64 bucketEdge = nowMs - kBucketKeepMs;
-    const auto remove = [this](const QString &sql, qint64 edge) {
-        QSqlQuery q = query();
+    QSqlQuery q = query();
+    // Stream by stream, each one step down its index; the whole table
+    // would be read otherwise (a million samples at every start).
+    const auto remove = [this, &q](const QString &sql, qint64 stream, qint64 edge) {
         q.prepare(sql);
+        q.addBindValue(stream);
         q.addBindValue(edge);
         if (q.exec())
             return true;
@@ -439,10 +452,14 @@ bool HistoryDb::prune(qint64 nowMs)
     // day cut by the edge included.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
-    if (!remove(QStringLiteral("DELETE FROM samples WHERE ts<?"), rawKeepEdge(nowMs))
-        || !remove(QStringLiteral("DELETE FROM buckets WHERE start<?"), bucketEdge)
-        || !remove(QStringLiteral("DELETE FROM days WHERE start<?"), dayOf(bucketEdge))
-        || !rebuildDaysOfAll(dayOf(bucketEdge), dayOf(bucketEdge) + kDayMs) || !exec(QStringLiteral("COMMIT")))
+    for (const qint64 id : *ids) {
+        if (!remove(QStringLiteral("DELETE FROM samples WHERE stream=? AND ts<?"), id, rawEdge)
+            || !remove(QStringLiteral("DELETE FROM buckets WHERE stream=? AND start<?"), id, bucketEdge)
+            || !remove(QStringLiteral("DELETE FROM days WHERE stream=? AND start<?"), id, dayOf(bucketEdge))
+            || !rebuildDays(id, dayOf(bucketEdge), dayOf(bucketEdge) + kDayMs))
+            return rollback();
+    }
+    if (!exec(QStringLiteral("COMMIT")))
         return rollback();
     m_prunedAtMs = nowMs;
     return true;

@@ -129,7 +129,8 @@ private:
     QHash<QString, qint64> streams(const HistoryKey &key);
     bool rebuildBuckets(qint64 stream, qint64 fromMs, qint64 toMs);
     bool rebuildDays(qint64 stream, qint64 fromMs, qint64 toMs);
-    bool rebuildDaysOfAll(qint64 fromMs, qint64 toMs);
+    bool sumAllDays();
+    std::optional<QList<qint64>> allStreams();
 
     QString m_path;
     QString m_connection;
