@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         home::buildView(inputs, now);
     }
 
-    home::estimateKwhTodayFromTrace(summary.traces, now);
+    const trace_samples::SeriesSamples samples = summary.traceSamples();
+    home::estimateKwhToday(samples.value(QStringLiteral("export_w")), now);
     for (const QString &series : energy_chart::seriesKeys()) {
-        const QList<energy_chart::TraceLine> lines = energy_chart::traceLines(summary.traces, series, now);
+        const QList<energy_chart::TraceLine> lines = energy_chart::traceLines(samples.value(series), now);
         energy_chart::areaWattHours(lines);
         energy_chart::hasTrace(lines);
         const double yMax = energy_chart::niceMax(lines);
@@ -64,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         energy_chart::area(plotted, 240);
         energy_chart::nearestSample(lines, energy_chart::timeAtX(320, 640, now), 900);
     }
-    energy_chart::tracesCsv(summary.traces, now);
+    energy_chart::tracesCsv(samples, now);
     return 0;
 }

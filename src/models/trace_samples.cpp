@@ -62,11 +62,6 @@ HistorySeries forHistory(const SeriesSamples &samples)
     return out;
 }
 
-HistorySeries forHistory(const QJsonObject &traces)
-{
-    return forHistory(readKept(traces));
-}
-
 SeriesSamples fromHistory(const HistorySeries &series)
 {
     SeriesSamples out;

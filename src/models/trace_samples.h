@@ -26,7 +26,6 @@ SeriesSamples readKept(const QJsonObject &traces);
 
 // Every kept series' readable samples, for the history file.
 HistorySeries forHistory(const SeriesSamples &samples);
-HistorySeries forHistory(const QJsonObject &traces);
 // What the history file gave back, as samples at UTC times.
 SeriesSamples fromHistory(const HistorySeries &series);
 

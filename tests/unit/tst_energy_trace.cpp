@@ -3,6 +3,7 @@
 
 #include "features/common/energy_trace.h"
 #include "features/home/home_logic.h"
+#include "models/trace_samples.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ QJsonObject trace(const QList<QPair<QString, QJsonValue>> &pairs, const QString 
         values.append(value);
     }
     return QJsonObject{{series, QJsonObject{{"ts", ts}, {"values", values}}}};
+}
+
+// The chart's lines of a summary's export trace, read as the console reads it.
+QList<energy_chart::TraceLine> exportLines(const QJsonObject &traces)
+{
+    return energy_chart::traceLines(trace_samples::read(traces, "export_w"), kNow);
 }
 
 // Lines as "HH:mm=value HH:mm=value | …" for compact expectations.
@@ -74,7 +81,7 @@ private slots:
     {
         QFETCH(QJsonObject, traces);
         QFETCH(QString, expected);
-        QCOMPARE(describe(energy_chart::traceLines(traces, "export_w", kNow)), expected);
+        QCOMPARE(describe(exportLines(traces)), expected);
     }
 
     // The area under the drawn export curve is the "kWh Today" figure.
@@ -82,8 +89,8 @@ private slots:
     void areaIsTheKwhFigure()
     {
         QFETCH(QJsonObject, traces);
-        const double kwh = energy_chart::areaWattHours(energy_chart::traceLines(traces, "export_w", kNow)) / 1000;
-        const std::optional<double> figure = home::estimateKwhTodayFromTrace(traces, kNow);
+        const double kwh = energy_chart::areaWattHours(exportLines(traces)) / 1000;
+        const std::optional<double> figure = home::estimateKwhToday(trace_samples::read(traces, "export_w"), kNow);
         if (figure)
             QVERIFY2(qFuzzyCompare(kwh, *figure), qPrintable(QString("%1 vs %2").arg(kwh).arg(*figure)));
         else
@@ -103,15 +110,14 @@ private slots:
     {
         QFETCH(QJsonObject, traces);
         QFETCH(bool, drawn);
-        QCOMPARE(energy_chart::hasTrace(energy_chart::traceLines(traces, "export_w", kNow)), drawn);
+        QCOMPARE(energy_chart::hasTrace(exportLines(traces)), drawn);
     }
 
     void plotsOnTheDay()
     {
-        const auto lines = energy_chart::traceLines(
+        const auto lines = exportLines(
             trace({{"2026-12-14T23:00:00", 200}, {"2026-12-15T00:00:00", 1000}, {"2026-12-15T05:00:00", 1000},
-                   {"2026-12-15T10:00:00", 1000}, {"2026-12-15T12:00:00", 2000}, {"2026-12-15T13:00:00", -100}}),
-            "export_w", kNow);
+                   {"2026-12-15T10:00:00", 1000}, {"2026-12-15T12:00:00", 2000}, {"2026-12-15T13:00:00", -100}}));
         QCOMPARE(energy_chart::niceMax(lines), 2000.0);
         const QList<QPolygonF> plotted = energy_chart::plot(lines, QSizeF(240, 100), kNow, 2000);
         QCOMPARE(plotted.size(), 1);
@@ -140,15 +146,13 @@ private slots:
     {
         QFETCH(double, top);
         QFETCH(double, expected);
-        const auto lines = energy_chart::traceLines(
-            trace({{"2026-12-15T10:00:00", top}, {"2026-12-15T10:10:00", 0}}), "export_w", kNow);
+        const auto lines = exportLines(trace({{"2026-12-15T10:00:00", top}, {"2026-12-15T10:10:00", 0}}));
         QCOMPARE(energy_chart::niceMax(lines), expected);
     }
 
     void nearestSample()
     {
-        const auto lines = energy_chart::traceLines(
-            trace({{"2026-12-15T10:00:00", 1}, {"2026-12-15T10:10:00", 2}}), "export_w", kNow);
+        const auto lines = exportLines(trace({{"2026-12-15T10:00:00", 1}, {"2026-12-15T10:10:00", 2}}));
         const QDateTime at(QDate(2026, 12, 15), QTime(10, 7), Qt::LocalTime);
         QCOMPARE(energy_chart::nearestSample(lines, at, 600)->value, 2.0);
         QVERIFY(!energy_chart::nearestSample(lines, at.addSecs(3600), 600));
@@ -218,7 +222,7 @@ private slots:
         traces.insert("battery_soc", trace({{"2026-12-15T10:10:00", 64}, {"bad", 1}}, "battery_soc")["battery_soc"]);
         const QDateTime ten(QDate(2026, 12, 15), QTime(10, 0), Qt::LocalTime);
         const QString offset = ten.toOffsetFromUtc(ten.offsetFromUtc()).toString(Qt::ISODate).mid(19);
-        QCOMPARE(energy_chart::tracesCsv(traces, kNow),
+        QCOMPARE(energy_chart::tracesCsv(trace_samples::readKept(traces), kNow),
                  "time,export_w,pv_w,power_w,battery_soc\n"
                  "2026-12-15T10:00:00" + offset + ",500,,,\n"
                  "2026-12-15T10:10:00" + offset + ",700.5,,,64\n");

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "features/home/home_logic.h"
+#include "models/trace_samples.h"
 
 #include <optional>
 
@@ -149,7 +150,7 @@ private slots:
         QCOMPARE(home::friendlyHomeError(error), expected);
     }
 
-    void estimateKwhTodayFromTrace_data()
+    void estimateKwhToday_data()
     {
         QTest::addColumn<QJsonObject>("traces");
         QTest::addColumn<OptNum>("expected");
@@ -201,12 +202,12 @@ private slots:
             << QJsonObject{{"export_w", QJsonObject{{"ts", "2026-03-10"}, {"values", QJsonArray{1, 2}}}}} << OptNum();
         QTest::newRow("no traces") << QJsonObject() << OptNum();
     }
-    void estimateKwhTodayFromTrace()
+    void estimateKwhToday()
     {
         QFETCH(QJsonObject, traces);
         QFETCH(OptNum, expected);
         const QDateTime now = local(2026, 3, 10, 0, 30).toUTC();
-        const OptNum got = home::estimateKwhTodayFromTrace(traces, now);
+        const OptNum got = home::estimateKwhToday(trace_samples::read(traces, "export_w"), now);
         QCOMPARE(got.has_value(), expected.has_value());
         if (expected)
             QVERIFY2(qAbs(*got - *expected) < 1e-9, qPrintable(QString::number(*got, 'g', 12)));

@@ -84,11 +84,6 @@ const QStringList &seriesKeys()
     return keys;
 }
 
-QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, const QDateTime &now)
-{
-    return traceLines(trace_samples::read(traces, series), now);
-}
-
 QString seriesLabel(const QString &key)
 {
     if (key == QLatin1String("export_w"))
@@ -292,14 +287,6 @@ std::optional<TracePoint> nearestSample(const QList<TraceLine> &lines, const QDa
         }
     }
     return best;
-}
-
-QString tracesCsv(const QJsonObject &traces, const QDateTime &now)
-{
-    QHash<QString, QList<TracePoint>> samples;
-    for (const QString &key : seriesKeys())
-        samples.insert(key, trace_samples::read(traces, key));
-    return tracesCsv(samples, now);
 }
 
 QString tracesCsv(const QHash<QString, QList<TracePoint>> &samples, const QDateTime &now)

@@ -41,13 +41,11 @@ QString seriesLabel(const QString &key);
 // Only the battery is drawn against 0–100 %.
 bool isPercent(const QString &key);
 
-// Lines of traces[series]: two consecutive readable samples ("ts" a
-// date-time, "values" a number) are joined when the later one falls today
-// and the gap between them is positive and under six hours. Unreadable
-// pairs are skipped; a repeated or earlier time and a long gap break the line.
-QList<TraceLine> traceLines(const QJsonObject &traces, const QString &series, const QDateTime &now);
-// The same over samples already read, in time order; the history page
-// breaks its lines at shorter gaps.
+// Lines of one series' samples, read in the order received: two
+// consecutive samples are joined when the later one falls today and the gap
+// between them is positive and under `maxGapSecs` (six hours; the history
+// page breaks its lines at shorter gaps). A repeated or earlier time and a
+// long gap break the line.
 QList<TraceLine> traceLines(const QList<TracePoint> &points, const QDateTime &now,
                             qint64 maxGapSecs = kMaxGapSecs);
 
@@ -93,8 +91,6 @@ std::optional<TracePoint> nearestSample(const QList<TraceLine> &lines, const QDa
 // Today's samples of every known series as CSV: a header row "time" plus
 // the series keys, then one row per distinct time (ISO 8601 with offset),
 // values in the series' columns, empty where a series has none.
-QString tracesCsv(const QJsonObject &traces, const QDateTime &now);
-// The same over samples per series key.
 QString tracesCsv(const QHash<QString, QList<TracePoint>> &samples, const QDateTime &now);
 // The same for the samples of [fromMs, toMs).
 QString samplesCsv(const QHash<QString, QList<TracePoint>> &samples, qint64 fromMs, qint64 toMs);

@@ -24,11 +24,6 @@ QString nextActionLabel(const QString &nextAction)
     return QStringLiteral("Next: ") + text.replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
-std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now)
-{
-    return estimateKwhToday(trace_samples::read(traces, QStringLiteral("export_w")), now);
-}
-
 std::optional<double> estimateKwhToday(const QList<trace_samples::Sample> &exportSamples, const QDateTime &now)
 {
     // The intervals counted are the chart's export lines, so both always agree.

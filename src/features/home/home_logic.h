@@ -17,11 +17,9 @@ namespace home {
 // "Next: set reference price", or "Next —" when blank.
 QString nextActionLabel(const QString &nextAction);
 
-// kWh exported today by trapezoids over traces["export_w"], counting each
+// kWh exported today by trapezoids over the export samples, counting each
 // interval whose later sample falls today and that is shorter than 6 hours;
 // none when nothing positive adds up.
-std::optional<double> estimateKwhTodayFromTrace(const QJsonObject &traces, const QDateTime &now);
-// The same over the export samples already read.
 std::optional<double> estimateKwhToday(const QList<trace_samples::Sample> &exportSamples, const QDateTime &now);
 
 // The active AI policy shown for an AI action.
