@@ -230,7 +230,11 @@ class Bench:
         cpu = p.cpu_seconds() - cpu_before
         p.send("frames")
         frames_after = int(p.wait_for("probe frames", 10)[1].split()[2])
-        return {"cpu_percent": 100.0 * cpu / seconds, "frames": frames_after - frames_before}
+        # What keeps the animation timer going, drawn or not.
+        p.send("animations")
+        animations = p.wait_for("probe animations", 10)[1].split()[2:]
+        return {"cpu_percent": 100.0 * cpu / seconds, "frames": frames_after - frames_before,
+                "animations": animations}
 
     def measure_splash_idle(self):
         # Before sign-in no token is stored: the console rests on the splash.
@@ -339,7 +343,8 @@ class Bench:
             rows.append((f"{label} on live home", f"{m['console'][key]:.1f} MiB", f"{m['floor'][key]:.1f} MiB",
                          f"{ratio:.2f} ×", f"≤ {goal} ×"))
         for where, figures in r["idle"].items():
-            rows.append((f"idle CPU {where}", f"{figures['cpu_percent']:.2f} % ({figures['frames']} frames)",
+            running = "".join(f", {a}" for a in figures.get("animations", []))
+            rows.append((f"idle CPU {where}", f"{figures['cpu_percent']:.2f} % ({figures['frames']} frames{running})",
                          "", "", "< 0.5 %, 0 frames"))
         d = r["decode_and_build_home"]
         rows.append((f"decode {d['trace_points']}-point summary + home view", f"{d['microseconds']:.0f} µs", "", "",

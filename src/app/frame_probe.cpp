@@ -175,6 +175,8 @@ private:
             say("sized");
         } else if (line.startsWith("shot ")) {
             say(m_window->grabWindow().save(QString::fromUtf8(line.mid(5))) ? "shot" : "shot-failed");
+        } else if (line == "animations") {
+            say("animations " + runningAnimations().join(' ').toUtf8());
         } else if (line == "popups") {
             say("popups " + QByteArray::number(openPopups()));
         } else if (line == "quit") {
@@ -235,6 +237,24 @@ private:
             QCoreApplication::sendEvent(m_window, &event);
         }
         return true;
+    }
+
+    // Animations running now, as "Type@item": what keeps the animation
+    // timer going on an idle page, whether or not it draws.
+    QStringList runningAnimations() const
+    {
+        QStringList out;
+        std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            for (QObject *object : item->children()) {
+                if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool())
+                    out.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1Char('@')
+                               + item->objectName());
+            }
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        };
+        visit(m_window->contentItem());
+        return out;
     }
 
     // Popups (dialogs, sheets, menus, Qt's own file dialog) now open.
