@@ -8,6 +8,7 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/providers/history_providers.h"
+#include "app/providers/hub_feed.h"
 #include "app/toast_center.h"
 #include "core/storage/history_db.h"
 #include "core/storage/history_store.h"
@@ -19,6 +20,7 @@
 #include "test_support.h"
 
 #include <cmath>
+#include <functional>
 #include <ctime>
 #include <memory>
 
@@ -119,11 +121,15 @@ class TestHistoryScreen : public QObject
         QVERIFY(db.record(key(), samples, QDateTime::currentMSecsSinceEpoch()));
     }
 
-    bool openAt(const QString &path, const char *screenName, QSize size = QSize(1280, 800))
+    // `first` runs before the page opens, with the console's store.
+    bool openAt(const QString &path, const char *screenName, QSize size = QSize(1280, 800),
+                const std::function<void(QmlHarness &, HistoryStore &)> &first = {})
     {
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_server->baseUrl(), QStringLiteral("app-key")});
-        m_ui->scope().overrideWith(historyStoreProvider,
-                                   openHistoryStore(file(), m_ui->scope().read(toastCenterProvider)));
+        const std::shared_ptr<HistoryStore> store = openHistoryStore(file(), m_ui->scope().read(toastCenterProvider));
+        if (first)
+            first(*m_ui, *store);
+        m_ui->scope().overrideWith(historyStoreProvider, store);
         m_toasts = std::make_unique<QSignalSpy>(ToastCenter::instance(), &ToastCenter::shown);
         awaitTask(testCredentialStore().set(QStringLiteral("token-1")));
         rootAppRouter()->go(path);
@@ -202,6 +208,26 @@ private slots:
         QVERIFY(openAt("/home", "homeScreen"));
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(firstExportX("chartLines") - nine) < 0.01, 10000);
         QVERIFY(m_toasts->isEmpty());
+    }
+
+    // The first poll lands while the page's first read still waits behind
+    // other work of the store: today shows that poll at once, not a poll
+    // period later.
+    void firstPollDuringTheFirstRead()
+    {
+        const auto busyStore = [this](QmlHarness &ui, HistoryStore &store) {
+            // The next poll is a minute away: only a read after the first poll shows it.
+            ui.scope().overrideWith(feedPausesProvider, FeedPauses{std::chrono::minutes(1), std::chrono::minutes(1)});
+            // Another hub's long write: whatever is asked next waits for it.
+            store.record(HistoryKey{key().account, QStringLiteral("hub-elsewhere")},
+                         simulated(todayAt(0, 0) - 400 * 24 * 60 * kMinute, todayAt(0, 0)));
+        };
+        QVERIFY(openAt("/history", "historyScreen", QSize(1280, 800), busyStore));
+        QTRY_VERIFY2_WITH_TIMEOUT(recordsOnlyThisRun(), qPrintable(text("recordedText")), 30000);
+        const QList<RecordedRequest> &asked = m_server->requests();
+        const auto summaries = std::count_if(asked.cbegin(), asked.cend(),
+                                             [](const RecordedRequest &r) { return r.path.endsWith("/summary"); });
+        QCOMPARE(summaries, 1);
     }
 
     // Day, week and month against a file with two weeks in it: the figures,

@@ -30,11 +30,12 @@ HistoryModel::HistoryModel(QObject *parent) : ScreenModel(parent)
     watch(authControllerProvider, [keyChanged](const AsyncValue<AuthSessionState> &) { keyChanged(); });
     watch(selectedDeviceProvider, [keyChanged](const QString &) { keyChanged(); });
     // Today grows with every poll: a shown period that holds today is read
-    // again after each summary (written to the file before it is sent).
+    // again after each summary (written to the file before it is sent). Also
+    // while a read is under way: it may have been asked before the write.
     watchHubSummary(FeedKeep::CurrentData,
                     [this](const std::optional<DeviceSummary> &summary, const SummaryFeedValue &) {
                         const history::Period period = history::periodOf(m_inputs.span, m_inputs.anchor);
-                        if (summary && m_inputs.days && period.first.addDays(period.days) > QDate::currentDate())
+                        if (summary && period.first.addDays(period.days) > QDate::currentDate())
                             load();
                     });
 }
