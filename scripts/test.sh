@@ -5,6 +5,9 @@
 # program as shipped and runs its own checks (the .deb, the walk through every
 # page), so nothing is compiled twice. The sanitized suite runs last, so its
 # summary ends the output.
+# The suite mostly waits (servers, feeds, frames): at two jobs it kept two
+# cores 40 % busy, so its presets run four tests at a time, three under the
+# sanitizers, longest first.
 # --bench: runs the benchmark once in its quick mode on the Debug build: it
 # proves the benchmark works, and fails only on a figure far past its goal
 # (first frame or RSS over 2.5 times the floor, a page drawing while idle).
