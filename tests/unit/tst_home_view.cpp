@@ -259,6 +259,35 @@ private slots:
         QCOMPARE(dataView(s).cards.at(2).value, QString("— kWh"));
     }
 
+    // What the page reads of a summary, before any of it is worded: every
+    // fact from a full summary, none from an empty one.
+    void factsOfASummary()
+    {
+        DeviceSummary s = summaryWith({{"export_w", 1200}, {"battery_soc", 64}, {"ai_action", "sell_excess"}});
+        s.lastSeenTs = isoAgo(30);
+        s.consent = QJsonObject{{"allowed", false}};
+        s.kpis = QJsonObject{{"events_24h", 7}};
+        s.traces = QJsonObject{{"export_w", QJsonObject{{"ts", QJsonArray{isoAgo(1800), isoAgo(600)}},
+                                                         {"values", QJsonArray{1000, 1000}}}}};
+        const HomeFacts facts = readFacts(s, kNow);
+        QCOMPARE(facts.status, QString("active"));
+        QCOMPARE(facts.lastSeen, kNow.addSecs(-30));
+        QCOMPARE(facts.sample, kNow.addSecs(-5));
+        QCOMPARE(facts.consent, std::optional<bool>(false));
+        QCOMPARE(facts.surplusW, std::optional<double>(1200));
+        QCOMPARE(facts.batteryPct, std::optional<double>(64));
+        QVERIFY(facts.kwhToday && qAbs(*facts.kwhToday - 1.0 / 3) < 1e-9);
+        QCOMPARE(facts.aiAction, QString("sell_excess"));
+        QCOMPARE(facts.events24h, QJsonValue(7));
+        QVERIFY(!facts.neverReported);
+
+        const HomeFacts none = readFacts(DeviceSummary{}, kNow);
+        QVERIFY(!none.lastSeen && !none.sample && !none.consent && !none.surplusW && !none.batteryPct
+                && !none.kwhToday);
+        QVERIFY(none.aiAction.isEmpty());
+        QVERIFY(none.neverReported);
+    }
+
     void cardsInOrder()
     {
         const HomeView v = dataView(summaryWith({}));

@@ -66,6 +66,23 @@ QString deviceLabel(const QString &selectedDeviceId)
     return id.isEmpty() ? QStringLiteral("—") : display::shownText(id);
 }
 
+HomeFacts readFacts(const DeviceSummary &summary, const QDateTime &now)
+{
+    HomeFacts facts;
+    facts.status = summary::status(summary);
+    facts.lastSeen = summary::lastSeen(summary);
+    facts.sample = summary::sampleTime(summary);
+    facts.consent = summary::consentAllowed(summary);
+    const QJsonObject payload = summary::payload(summary);
+    facts.surplusW = summary::surplusW(payload);
+    facts.batteryPct = summary::number(payload, QStringLiteral("battery_soc"));
+    facts.kwhToday = estimateKwhToday(summary.traceSamples().value(QStringLiteral("export_w")), now);
+    facts.aiAction = summary::aiAction(payload);
+    facts.events24h = summary::events24h(summary);
+    facts.neverReported = hub_report::neverReported(summary);
+    return facts;
+}
+
 HomeView buildView(const HomeInputs &in, const QDateTime &now)
 {
     const LoadState::Value page = in.shown.page;
@@ -73,8 +90,6 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     const DeviceSummary *summary = in.shown.get();
     const QString &errorText = in.shown.errorText;
     const RwaSummary *oracle = in.oracle ? &*in.oracle : nullptr;
-    static const DeviceSummary kEmpty;
-    const DeviceSummary &s = summary ? *summary : kEmpty;
 
     HomeView view;
     view.page = page;
@@ -96,48 +111,42 @@ HomeView buildView(const HomeInputs &in, const QDateTime &now)
     if (page == LoadState::Loading || !summary)
         return view;
 
-    const std::optional<QDateTime> lastSeen = summary::lastSeen(s);
-    const std::optional<QDateTime> sample = summary::sampleTime(s);
+    const HomeFacts facts = readFacts(*summary, now);
     if (page == LoadState::Data) {
-        view.live = isLive(label, summary::status(s), sample, lastSeen, now);
+        view.live = isLive(label, facts.status, facts.sample, facts.lastSeen, now);
         view.pillText = view.live ? QStringLiteral("LIVE") : QStringLiteral("Offline");
     }
     view.noticeText = hub_report::figuresNote(summary, page == LoadState::Error, now);
-    if (hub_report::neverReported(s))
+    if (facts.neverReported)
         return view;
     view.figures = true;
     view.lastKnown = !view.live;
 
     view.lastSeenText = QStringLiteral("Last seen: ")
-        + (lastSeen ? display::friendlyAge(*lastSeen, now) : QStringLiteral("—"));
-    view.updatedText = (sample ? QStringLiteral("Updated ") + display::ago(*sample, now)
-                               : QStringLiteral("Updated —"))
+        + (facts.lastSeen ? display::friendlyAge(*facts.lastSeen, now) : QStringLiteral("—"));
+    view.updatedText = (facts.sample ? QStringLiteral("Updated ") + display::ago(*facts.sample, now)
+                                     : QStringLiteral("Updated —"))
         + QStringLiteral(" • Pull to Refresh");
 
-    view.consent = summary::consentAllowed(s);
+    view.consent = facts.consent;
     view.consentValue = display::consentWord(view.consent);
     view.consentColor = consentColor(view.consent);
     view.consentGlow = view.consent == true;
     view.consentIcon = consentIcon(view.consent);
 
-    const QJsonObject payload = summary::payload(s);
-    const std::optional<double> surplus = summary::surplusW(payload);
-    const std::optional<double> battery = summary::number(payload, QStringLiteral("battery_soc"));
-    const std::optional<double> kwhToday = estimateKwhToday(s.traceSamples().value(QStringLiteral("export_w")), now);
-    const QString policy = display::shownText(policyLabel(summary::aiAction(payload)));
-    const QJsonValue events = summary::events24h(s);
-
+    const QString policy = display::shownText(policyLabel(facts.aiAction));
+    const QJsonValue &events = facts.events24h;
     view.cards = {
-        {QStringLiteral("Current Power"), QStringLiteral("Surplus"), display::fmtW(surplus), {}, false},
+        {QStringLiteral("Current Power"), QStringLiteral("Surplus"), display::fmtW(facts.surplusW), {}, false},
         {QStringLiteral("Events 24h"), {},
          display::shownText(json::isAbsent(events) ? QStringLiteral("—") : json::textOf(events)),
          QStringLiteral("Confirm"), false},
-        {QStringLiteral("Estimated"), QStringLiteral("kWh Today"), display::fmtKwh(kwhToday), {}, false},
+        {QStringLiteral("Estimated"), QStringLiteral("kWh Today"), display::fmtKwh(facts.kwhToday), {}, false},
         {QStringLiteral("Active Policy"), {}, policy, {}, true},
     };
-    view.aiText = aiOptimizationText(policy, surplus, kwhToday, battery);
+    view.aiText = aiOptimizationText(policy, facts.surplusW, facts.kwhToday, facts.batteryPct);
 
-    fillOracleCard(view, oracle, lastSeen, now);
+    fillOracleCard(view, oracle, facts.lastSeen, now);
     return view;
 }
 

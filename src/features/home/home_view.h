@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -143,6 +144,26 @@ struct HomeInputs
     ShownSummary shown;
     std::optional<RwaSummary> oracle;
 };
+
+// What the page shows of a summary, read before it is worded; absent where
+// the summary does not say.
+struct HomeFacts
+{
+    QString status;
+    std::optional<QDateTime> lastSeen;
+    std::optional<QDateTime> sample;
+    std::optional<bool> consent;
+    std::optional<double> surplusW;
+    std::optional<double> batteryPct;
+    std::optional<double> kwhToday;
+    QString aiAction;
+    QJsonValue events24h; // absent, or the summary's value as sent
+    bool neverReported = false;
+
+    bool operator==(const HomeFacts &) const = default;
+};
+
+HomeFacts readFacts(const DeviceSummary &summary, const QDateTime &now);
 
 HomeView buildView(const HomeInputs &in, const QDateTime &now);
 
