@@ -7,10 +7,13 @@ platform theme, so Qt's own QML dialogs stand in for the desktop's. Drives it
 through its probe (KELVORA_PROBE): signs in, visits each route of the route
 table, opens each dialog and closes it with Escape. Fails on a crash, on a
 QML module that is not installed, on a component that fails to load, and on
-a dialog that does not open or close.
+a dialog that does not open or close. With --outage, the service then fails
+for that long while home is shown: the connection bar must come, the retries
+back off, and the figures come back by themselves.
 """
 import argparse
 import datetime
+import json
 import os
 import queue
 import re
@@ -21,6 +24,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.request
 
 DEMO_EMAIL = "demo@kelvora.example"
 DEMO_PASSWORD = "kelvora-demo"
@@ -77,12 +81,14 @@ class Child:
                                      stderr=subprocess.STDOUT)
         self.lines = queue.Queue()
         self.all = []
+        self.stamped = []  # (monotonic time of arrival, line)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for raw in self.proc.stdout:
             line = raw.decode(errors="replace").rstrip("\n")
             self.all.append(line)
+            self.stamped.append((time.monotonic(), line))
             self.lines.put(line)
         self.lines.put(None)
 
@@ -219,6 +225,55 @@ def walk(console, shots=None):
             open_and_close(console, opener)
 
 
+# The pauses after each failed fetch, in seconds.
+BACKOFF_S = [5, 10, 20, 40, 60]
+
+
+def admin_faults(port, token, method, plan=None):
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/__admin/faults", method=method,
+                                     data=json.dumps(plan).encode() if plan else None,
+                                     headers={"x-admin-token": token, "Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=STEP_TIMEOUT_S) as answer:
+        if answer.status != 200:
+            raise Failure(f"the backend refused the fault plan ({answer.status})")
+
+
+def outage(console, backend, port, token, seconds):
+    """Every API call fails for `seconds` while home is shown, then answers again."""
+    console.ask("go /home", r"^probe went$")
+    until(console, lambda: shown(console, "homeScreen"), "/home showed no homeScreen")
+    until(console, lambda: not shown(console, "connectionText"), "a connection bar before the outage")
+    start = time.monotonic()
+    admin_faults(port, token, "PUT", {"rules": [{"path": "/v1/*", "fault": "status", "status": 503}]})
+    until(console, lambda: shown(console, "connectionText"), "no connection bar while the service failed")
+    print("  service failing: connection bar shown")
+    # The outage itself lasts this long: the scenario, not a wait for the console.
+    time.sleep(max(0.0, seconds - (time.monotonic() - start)))
+    admin_faults(port, token, "DELETE")
+    back = time.monotonic()
+    until(console, lambda: not shown(console, "connectionText"),
+          "the connection bar still shown after the service came back")
+    took = time.monotonic() - back
+    asked = []
+    for at, line in list(backend.stamped):
+        match = re.search(r"GET \S*/summary\S* -> (\d+)", line)
+        if match and at >= start:
+            asked.append((at, int(match.group(1))))
+    failed = [at for at, status in asked if status == 503]
+    answered = [at for at, status in asked if status == 200 and failed and at > failed[0]]
+    if not failed or not answered:
+        raise Failure(f"no failed summary fetch followed by an answered one: {asked}")
+    times = failed + answered[:1]
+    gaps = [round(b - a, 1) for a, b in zip(times, times[1:])]
+    # Timers fire late on a busy machine, never early.
+    for gap, pause in zip(gaps, BACKOFF_S):
+        if gap < pause - 0.5 or gap > pause + 10:
+            raise Failure(f"summary retries after {gaps} s, not after {BACKOFF_S[:len(gaps)]} s")
+    if took > 60:
+        raise Failure(f"the figures came back {took:.0f} s after the service, not within 60 s")
+    print(f"  retries after {gaps} s; figures back {took:.0f} s after the service, bar gone")
+
+
 def midday_zone(now=None):
     """A fixed-offset zone (POSIX TZ) in which it is early afternoon now.
 
@@ -244,6 +299,8 @@ def main():
     p.add_argument("--shots", help="also save every page at each size into this folder")
     p.add_argument("--history-fill", help="fill the console's history with simulated days with this tool first")
     p.add_argument("--sizes", default="900x640,1280x800,1920x1080")
+    p.add_argument("--outage", type=float, default=0,
+                   help="after the walk, let the service fail for this many seconds while home is shown")
     a = p.parse_args()
     shots = {"dir": os.path.abspath(a.shots), "sizes": a.sizes.split(",")} if a.shots else None
     if shots:
@@ -277,12 +334,18 @@ def main():
         # shows weeks and the home chart reads its day from the file.
         subprocess.run([a.history_fill, "--days", "14", "--email", "demo@kelvora.example"], env=env,
                        check=True, timeout=STEP_TIMEOUT_S, stdout=subprocess.DEVNULL)
-    backend = Child([a.backend, "--port", str(a.port), "--app-key", a.app_key], env, "the local backend")
+    admin_token = "walk-admin"
+    backend_argv = [a.backend, "--port", str(a.port), "--app-key", a.app_key]
+    if a.outage:
+        backend_argv += ["--admin-token", admin_token, "--log-requests"]
+    backend = Child(backend_argv, env, "the local backend")
     console = None
     try:
         backend.expect(r".", 30)  # its first line says it listens
         console = Child([a.console], env, "the console")
         walk(console, shots)
+        if a.outage:
+            outage(console, backend, a.port, admin_token, a.outage)
         console.send("quit")
         status = console.proc.wait(timeout=STEP_TIMEOUT_S)
         if status != 0:
