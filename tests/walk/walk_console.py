@@ -229,27 +229,34 @@ def walk(console, shots=None):
 BACKOFF_S = [5, 10, 20, 40, 60]
 
 
-def admin_faults(port, token, method, plan=None):
-    request = urllib.request.Request(f"http://127.0.0.1:{port}/__admin/faults", method=method,
-                                     data=json.dumps(plan).encode() if plan else None,
+def admin(port, token, what, method, body=None):
+    """Changes the local backend while it runs: its fault plan or its hubs' switches."""
+    request = urllib.request.Request(f"http://127.0.0.1:{port}/__admin/{what}", method=method,
+                                     data=json.dumps(body).encode() if body else None,
                                      headers={"x-admin-token": token, "Content-Type": "application/json"})
     with urllib.request.urlopen(request, timeout=STEP_TIMEOUT_S) as answer:
         if answer.status != 200:
-            raise Failure(f"the backend refused the fault plan ({answer.status})")
+            raise Failure(f"the backend refused the change of its {what} ({answer.status})")
+
+
+def text_of(console, name):
+    match = console.ask(f"text {name}", rf"^probe (text|missing) {re.escape(name)}\b ?(.*)")
+    return match.group(2) if match.group(1) == "text" else None
 
 
 def outage(console, backend, port, token, seconds):
-    """Every API call fails for `seconds` while home is shown, then answers again."""
+    """Every API call fails for `seconds` while home is shown, then answers
+    again; then the hub stops reporting while the service answers."""
     console.ask("go /home", r"^probe went$")
     until(console, lambda: shown(console, "homeScreen"), "/home showed no homeScreen")
     until(console, lambda: not shown(console, "connectionText"), "a connection bar before the outage")
     start = time.monotonic()
-    admin_faults(port, token, "PUT", {"rules": [{"path": "/v1/*", "fault": "status", "status": 503}]})
+    admin(port, token, "faults", "PUT", {"rules": [{"path": "/v1/*", "fault": "status", "status": 503}]})
     until(console, lambda: shown(console, "connectionText"), "no connection bar while the service failed")
     print("  service failing: connection bar shown")
     # The outage itself lasts this long: the scenario, not a wait for the console.
     time.sleep(max(0.0, seconds - (time.monotonic() - start)))
-    admin_faults(port, token, "DELETE")
+    admin(port, token, "faults", "DELETE")
     back = time.monotonic()
     until(console, lambda: not shown(console, "connectionText"),
           "the connection bar still shown after the service came back")
@@ -272,6 +279,15 @@ def outage(console, backend, port, token, seconds):
     if took > 60:
         raise Failure(f"the figures came back {took:.0f} s after the service, not within 60 s")
     print(f"  retries after {gaps} s; figures back {took:.0f} s after the service, bar gone")
+
+    # The service answers but the hub stopped reporting six minutes ago:
+    # the page says since when, and no connection bar.
+    admin(port, token, "switches", "PUT", {"last-seen": "KV-HUB-0001=360"})
+    until(console, lambda: (text_of(console, "hubNotice") or "").startswith("Hub offline since"),
+          "no \"Hub offline since …\" once the hub stopped reporting")
+    if shown(console, "connectionText"):
+        raise Failure("a connection bar while the service answers and only the hub is silent")
+    print(f"  hub silent: \"{text_of(console, 'hubNotice')}\", no connection bar")
 
 
 def midday_zone(now=None):
