@@ -17,6 +17,7 @@ PACKAGES=(
   qt6-qpa-plugins libqt6sql6-sqlite libgl1-mesa-dri
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   dpkg-dev file appstream desktop-file-utils
   clang libclang-rt-14-dev llvm lld
 )

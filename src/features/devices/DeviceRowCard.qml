@@ -23,6 +23,9 @@ AbstractButton {
     implicitHeight: rowContent.implicitHeight + 24 * row.s
     hoverEnabled: true
     focusPolicy: Qt.NoFocus // the list takes the keys; arrows move, Enter chooses
+    // A reader hears the hub and its state, as the row shows them.
+    Accessible.name: row.statusText ? row.shownId + ", " + row.statusText : row.shownId
+    Accessible.description: row.lastSeenText || row.hintText
 
     background: GlassCard {
         radius: 16 * row.s

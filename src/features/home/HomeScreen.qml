@@ -167,7 +167,7 @@ Item {
                     implicitHeight: 58 * screen.s
                     hoverEnabled: true
                     activeFocusOnTab: true
-                    Accessible.name: home.view.consentLabel + " " + home.view.consentValue
+                    Accessible.name: home.view.consentLabel + home.view.consentValue
                     onClicked: home.openConsent()
                     Keys.onReturnPressed: consent.clicked()
                     Keys.onEnterPressed: consent.clicked()

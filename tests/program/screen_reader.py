@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""What a screen reader finds in the real console, through the desktop's own
+accessibility bus (AT-SPI) under Xvfb: signed in against the local backend,
+on each page every control a user can reach (buttons, switches, fields,
+sliders, tabs, list rows, and whatever takes focus) has a role that says
+what it is and a name. Needs the system's python3 with pyatspi."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "walk"))
+from walk_console import (DEMO_EMAIL, DEMO_PASSWORD, STEP_TIMEOUT_S, Child, Failure, midday_zone,  # noqa: E402
+                          shown, until)
+
+PAGES = [("/home", "homeScreen"), ("/devices", "devicesScreen"), ("/control", "controlScreen"),
+         ("/history", "historyScreen"), ("/rewards", "rewardsScreen"), ("/settings", "settingsScreen"),
+         ("/ai-recommendations", "aiRecommendationsScreen"), ("/change-consent", "changeConsentScreen")]
+
+# Roles of what takes a click or a key; a node of these, or any that takes
+# focus, must say what it is.
+ACTIONABLE = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+              pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
+              pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LINK,
+              pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_SPIN_BUTTON}
+# Roles that say nothing of what a control is.
+VAGUE = {int(r) for r in (pyatspi.ROLE_UNKNOWN, pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_INVALID)}
+
+
+def console_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that went away meanwhile
+            continue
+    return None
+
+
+# A scroll bar says what it is by its role and value alone.
+SELF_NAMED = {int(pyatspi.ROLE_SCROLL_BAR)}
+
+
+def controls(node, path=""):
+    """(role, name, path) of every shown node that takes a click, a key or focus."""
+    try:
+        states = node.getState()
+        role = node.getRole()
+        name = node.name or ""
+        here = f"{path}/{node.getRoleName()}"
+    except Exception:
+        return
+    if not states.contains(pyatspi.STATE_SHOWING):
+        return
+    if role in ACTIONABLE or states.contains(pyatspi.STATE_FOCUSABLE):
+        yield int(role), name, here
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from controls(child, here)
+
+
+def check_page(app, route):
+    found = list(controls(app))
+    if not found:
+        raise Failure(f"{route}: the screen reader sees no control at all")
+    unnamed = [path for role, name, path in found
+               if role in VAGUE or (not name.strip() and role not in SELF_NAMED)]
+    if unnamed:
+        raise Failure(f"{route}: controls without a role or a name:\n  " + "\n  ".join(unnamed))
+    names = sorted({name for _, name, _ in found if name})
+    print(f"{route}: {len(found)} controls, each named: " + ", ".join(names[:8]) + (" …" if len(names) > 8 else ""))
+
+
+def free_display():
+    for number in range(120, 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
+            return number
+    raise Failure("no free X display")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--console", required=True)
+    p.add_argument("--backend", required=True)
+    p.add_argument("--port", required=True, type=int)
+    p.add_argument("--app-key", required=True)
+    a = p.parse_args()
+
+    home = tempfile.mkdtemp(prefix="kelvora-reader-")
+    display = free_display()
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "QML", "LD_LIBRARY_PATH", "XDG_"))}
+    env.update({
+        "HOME": home,
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_CACHE_HOME": os.path.join(home, "cache"),
+        "DISPLAY": f":{display}",
+        "QT_QPA_PLATFORM": "xcb",
+        # A reader is on: Qt makes its AT-SPI bridge without asking the desktop.
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "KELVORA_PROBE": "1",
+        "TZ": midday_zone(),
+    })
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    started = []
+    console = None
+    try:
+        # The accessibility bus of this (private) session, then a screen.
+        started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        started.append(subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        backend = Child([a.backend, "--port", str(a.port), "--app-key", a.app_key], env, "the local backend")
+        started.append(backend.proc)
+        backend.expect(r".", 30)
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
+            if time.monotonic() > deadline or started[1].poll() is not None:
+                raise Failure("Xvfb did not start")
+            time.sleep(0.1)
+        console = Child([a.console], env, "the console")
+        console.expect(r"^probe first-frame", 120)
+        until(console, lambda: shown(console, "splashSignIn"), "no splash with its sign-in")
+        console.ask("click splashSignIn", r"^probe clicked splashSignIn$")
+        until(console, lambda: shown(console, "emailField"), "no sign-in page")
+        console.ask(f"type emailField {DEMO_EMAIL}", r"^probe typed emailField$")
+        console.ask(f"type passwordField {DEMO_PASSWORD}", r"^probe typed passwordField$")
+        console.ask("click signInButton", r"^probe clicked signInButton$")
+        console.expect(r"^probe live-home")
+        until(console, lambda: console_app(console.proc.pid) is not None,
+              "the console never showed up on the accessibility bus")
+        app = console_app(console.proc.pid)
+        for route, page in PAGES:
+            console.ask(f"go {route}", r"^probe went$")
+            until(console, lambda: shown(console, page), f"{route} showed no {page}")
+            # The reader's view follows the window's: read until it holds still.
+            previous = None
+            for _ in range(50):
+                now = sorted(controls(app))
+                if now and now == previous:
+                    break
+                previous = now
+                console.ask("frames", r"^probe frames")
+            check_page(app, route)
+        console.send("quit")
+        console.proc.wait(timeout=STEP_TIMEOUT_S)
+    except (Failure, subprocess.TimeoutExpired) as e:
+        print("FAIL:", e)
+        if console:
+            print("--- console output ---\n" + "\n".join(console.all[-40:]))
+        return 1
+    finally:
+        if console:
+            console.stop()
+        for proc in reversed(started):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        shutil.rmtree(home, ignore_errors=True)
+    print("every page's controls have a role and a name for a screen reader")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
