@@ -4,7 +4,6 @@ accessibility bus (AT-SPI) under Xvfb: signed in against the local backend,
 on each page every control a user can reach (buttons, switches, fields,
 sliders, tabs, list rows, and whatever takes focus) has a role that says
 what it is and a name. Needs the system's python3 with pyatspi."""
-import argparse
 import os
 import shutil
 import subprocess
@@ -15,8 +14,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "walk"))
-from walk_console import (DEMO_EMAIL, DEMO_PASSWORD, STEP_TIMEOUT_S, Child, Failure, midday_zone,  # noqa: E402
-                          shown, until)
+from walk_console import (STEP_TIMEOUT_S, Child, Failure, console_arguments, shown, sign_in, until,  # noqa: E402
+                          user_env)
 
 PAGES = [("/home", "homeScreen"), ("/devices", "devicesScreen"), ("/control", "controlScreen"),
          ("/history", "historyScreen"), ("/rewards", "rewardsScreen"), ("/settings", "settingsScreen"),
@@ -87,30 +86,17 @@ def free_display():
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--console", required=True)
-    p.add_argument("--backend", required=True)
-    p.add_argument("--port", required=True, type=int)
-    p.add_argument("--app-key", required=True)
-    a = p.parse_args()
+    a = console_arguments().parse_args()
 
     home = tempfile.mkdtemp(prefix="kelvora-reader-")
     display = free_display()
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "QML", "LD_LIBRARY_PATH", "XDG_"))}
+    env = user_env(home)
     env.update({
-        "HOME": home,
-        "XDG_DATA_HOME": os.path.join(home, "data"),
-        "XDG_CONFIG_HOME": os.path.join(home, "config"),
-        "XDG_CACHE_HOME": os.path.join(home, "cache"),
         "DISPLAY": f":{display}",
         "QT_QPA_PLATFORM": "xcb",
         # A reader is on: Qt makes its AT-SPI bridge without asking the desktop.
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "KELVORA_PROBE": "1",
-        "TZ": midday_zone(),
     })
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     started = []
     console = None
     try:
@@ -128,14 +114,7 @@ def main():
                 raise Failure("Xvfb did not start")
             time.sleep(0.1)
         console = Child([a.console], env, "the console")
-        console.expect(r"^probe first-frame", 120)
-        until(console, lambda: shown(console, "splashSignIn"), "no splash with its sign-in")
-        console.ask("click splashSignIn", r"^probe clicked splashSignIn$")
-        until(console, lambda: shown(console, "emailField"), "no sign-in page")
-        console.ask(f"type emailField {DEMO_EMAIL}", r"^probe typed emailField$")
-        console.ask(f"type passwordField {DEMO_PASSWORD}", r"^probe typed passwordField$")
-        console.ask("click signInButton", r"^probe clicked signInButton$")
-        console.expect(r"^probe live-home")
+        sign_in(console)
         until(console, lambda: console_app(console.proc.pid) is not None,
               "the console never showed up on the accessibility bus")
         app = console_app(console.proc.pid)

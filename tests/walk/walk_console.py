@@ -205,7 +205,8 @@ def take_shots(console, route, page, shots):
         console.ask(f"shot {path}", r"^probe shot$")
 
 
-def walk(console, shots=None):
+def sign_in(console):
+    """From the first frame through the splash and the sign-in page to live home."""
     console.expect(r"^probe first-frame", 120)
     until(console, lambda: shown(console, "splashSignIn"), "no splash with its sign-in")
     console.ask("click splashSignIn", r"^probe clicked splashSignIn$")
@@ -215,6 +216,32 @@ def walk(console, shots=None):
     console.ask("click signInButton", r"^probe clicked signInButton$")
     console.expect(r"^probe live-home")
     print("signed in, home live")
+
+
+def user_env(home):
+    """A user's session: no Qt settings of the test run, no platform theme (so
+    no native dialogs), folders of its own under `home`; the bus is kept for
+    the token."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "QML", "LD_LIBRARY_PATH", "XDG_"))}
+    env.update({
+        "HOME": home,
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_CACHE_HOME": os.path.join(home, "cache"),
+        "QT_QPA_PLATFORM": "offscreen",
+        "KELVORA_PROBE": "1",
+        "TZ": midday_zone(),
+    })
+    # A sanitized console: every report but leaks still ends it. Quitting
+    # with a request in flight leaves its frame to the exit, which is no leak
+    # of the running program; the suite's own teardown checks those.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    return env
+
+
+def walk(console, shots=None):
+    sign_in(console)
     for route, page, openers in PAGES:
         console.ask(f"go {route}", r"^probe went$")
         until(console, lambda: shown(console, page), f"{route} showed no {page}")
@@ -305,12 +332,18 @@ def midday_zone(now=None):
     return f"WALK{-offset}"
 
 
-def main():
+def console_arguments():
+    """The console to run and the local backend it talks to."""
     p = argparse.ArgumentParser()
     p.add_argument("--console", required=True)
     p.add_argument("--backend", required=True)
     p.add_argument("--port", required=True, type=int)
     p.add_argument("--app-key", required=True)
+    return p
+
+
+def main():
+    p = console_arguments()
     p.add_argument("--route-table", required=True)
     p.add_argument("--shots", help="also save every page at each size into this folder")
     p.add_argument("--history-fill", help="fill the console's history with simulated days with this tool first")
@@ -328,23 +361,7 @@ def main():
         return 1
 
     home = tempfile.mkdtemp(prefix="kelvora-walk-")
-    # A user's session: no Qt settings of the test run, no platform theme
-    # (so no native dialogs), its own folders; the bus is kept for the token.
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "QML", "LD_LIBRARY_PATH", "XDG_"))}
-    env.update({
-        "HOME": home,
-        "XDG_DATA_HOME": os.path.join(home, "data"),
-        "XDG_CONFIG_HOME": os.path.join(home, "config"),
-        "XDG_CACHE_HOME": os.path.join(home, "cache"),
-        "QT_QPA_PLATFORM": "offscreen",
-        "KELVORA_PROBE": "1",
-        "TZ": midday_zone(),
-    })
-    # A sanitized console: every report but leaks still ends it. Quitting
-    # with a request in flight leaves its frame to the exit, which is no leak
-    # of the running program; the suite's own teardown checks those.
-    if "ASAN_OPTIONS" in env:
-        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    env = user_env(home)
     if a.history_fill:
         # Past days as the demo's first run has them, so the history page
         # shows weeks and the home chart reads its day from the file.
