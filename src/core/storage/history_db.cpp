@@ -95,8 +95,6 @@ bool HistoryDb::exec(const QString &sql)
     return false;
 }
 
-// `fillDays`: the file is of the schema before daily sums; they are made
-// from its buckets in the same transaction.
 // Ends the open transaction unwritten, keeping the error that ended it.
 bool HistoryDb::rollback()
 {
@@ -106,6 +104,8 @@ bool HistoryDb::rollback()
     return false;
 }
 
+// `fillDays`: the file is of the schema before daily sums; they are made
+// from its buckets in the same transaction.
 bool HistoryDb::create(bool fillDays)
 {
     // In WAL mode NORMAL keeps the file whole on a crash or power loss; only
