@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <type_traits>
 
 // An async controller cell: holds an object of class C (an
@@ -33,20 +32,12 @@ public:
 
     AsyncControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity,
                         Factory make)
-        : ValueNode<AsyncValue<T>>(scope, std::move(identity)), m_make(std::move(make))
+        : ValueNode<AsyncValue<T>>(scope, std::move(identity)), m_slot(std::move(make))
     {
     }
     ~AsyncControllerNode() override { runEnded(); }
 
-    C &controller() const
-    {
-        if (!m_controller) {
-            if (m_failure)
-                std::rethrow_exception(m_failure);
-            throw std::logic_error("async controller cell has no controller");
-        }
-        return *m_controller;
-    }
+    C &controller() const { return m_slot.controller(); }
 
 protected:
     void build(const std::shared_ptr<Computation> &run, bool refresh) override
@@ -56,20 +47,14 @@ protected:
         if (const auto *previous = this->valueIfAny())
             start = start.copyWithPrevious(*previous, refresh);
 
-        std::shared_ptr<C> made;
-        try {
-            made = std::shared_ptr<C>(m_make(ref));
-            if (!made)
-                throw std::logic_error("controller factory returned null");
-        } catch (...) {
-            m_failure = std::current_exception();
-            this->publish(AsyncValue<T>::error(m_failure).copyWithPrevious(start));
+        auto made = m_slot.make(ref);
+        if (!made) {
+            this->publish(AsyncValue<T>::error(m_slot.failure()).copyWithPrevious(start));
             return;
         }
         if (run->node != this)
             return;
-        m_failure = nullptr;
-        m_controller = made;
+        m_slot.keep(made);
         auto &base = static_cast<AsyncController<T> &>(*made);
         ControllerAccess::attach(base, ref, std::weak_ptr<ControllerBase>(made), this, start);
         this->publish(start);
@@ -86,10 +71,8 @@ protected:
 
     void runEnded() override
     {
-        if (auto old = std::move(m_controller)) {
+        if (auto old = m_slot.release())
             ControllerAccess::detach(static_cast<AsyncController<T> &>(*old));
-            m_controller.reset();
-        }
     }
 
 private:
@@ -110,9 +93,7 @@ private:
                                       std::move(*outcome));
     }
 
-    Factory m_make;
-    std::shared_ptr<C> m_controller;
-    std::exception_ptr m_failure;
+    ControllerSlot<C> m_slot;
 };
 
 template<class C>

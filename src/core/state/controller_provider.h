@@ -5,7 +5,6 @@
 #include "core/state/provider.h"
 
 #include <memory>
-#include <stdexcept>
 #include <type_traits>
 
 // A controller cell: holds an object of class C (a Controller<S>); watchers
@@ -29,39 +28,25 @@ public:
     using Factory = ControllerFactory<C>;
 
     ControllerNode(Scope &scope, std::shared_ptr<const DefinitionBase> identity, Factory make)
-        : ValueNode<typename C::State>(scope, std::move(identity)), m_make(std::move(make))
+        : ValueNode<typename C::State>(scope, std::move(identity)), m_slot(std::move(make))
     {
     }
     ~ControllerNode() override { runEnded(); }
 
-    C &controller() const
-    {
-        if (!m_controller) {
-            if (m_failure)
-                std::rethrow_exception(m_failure);
-            throw std::logic_error("controller cell has no controller");
-        }
-        return *m_controller;
-    }
+    C &controller() const { return m_slot.controller(); }
 
 protected:
     void build(const std::shared_ptr<Computation> &run, bool) override
     {
         Ref ref(run);
-        std::shared_ptr<C> made;
-        try {
-            made = std::shared_ptr<C>(m_make(ref));
-            if (!made)
-                throw std::logic_error("controller factory returned null");
-        } catch (...) {
-            m_failure = std::current_exception();
-            this->publishError(m_failure);
+        auto made = m_slot.make(ref);
+        if (!made) {
+            this->publishError(m_slot.failure());
             return;
         }
         if (run->node != this)
             return; // ended while being made; the next build makes another
-        m_failure = nullptr;
-        m_controller = made;
+        m_slot.keep(made);
         ControllerAccess::attach(static_cast<::Controller<typename C::State> &>(*made), ref,
                                  std::weak_ptr<ControllerBase>(made), this);
         this->publish(made->state());
@@ -69,16 +54,12 @@ protected:
 
     void runEnded() override
     {
-        if (auto old = std::move(m_controller)) {
+        if (auto old = m_slot.release())
             ControllerAccess::detach(static_cast<::Controller<typename C::State> &>(*old));
-            m_controller.reset();
-        }
     }
 
 private:
-    Factory m_make;
-    std::shared_ptr<C> m_controller;
-    std::exception_ptr m_failure;
+    ControllerSlot<C> m_slot;
 };
 
 template<class C>

@@ -6,9 +6,12 @@
 #include "core/state/cell_options.h"
 #include "core/state/controller.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace cell_detail {
 
@@ -68,6 +71,55 @@ ControllerFactory<C> defaultControllerFactory()
             return std::make_unique<C>();
     };
 }
+
+// What a controller cell, plain or async, holds: the factory, the controller
+// it made last and the failure of its last making.
+template<class C>
+class ControllerSlot
+{
+public:
+    explicit ControllerSlot(ControllerFactory<C> make) : m_make(std::move(make)) {}
+
+    C &controller() const
+    {
+        if (!m_controller) {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            throw std::logic_error("controller cell has no controller");
+        }
+        return *m_controller;
+    }
+
+    // A new controller; null when the factory threw or gave none, which
+    // failure() then tells.
+    std::shared_ptr<C> make(Ref &ref)
+    {
+        try {
+            auto made = std::shared_ptr<C>(m_make(ref));
+            if (!made)
+                throw std::logic_error("controller factory returned null");
+            return made;
+        } catch (...) {
+            m_failure = std::current_exception();
+            return nullptr;
+        }
+    }
+
+    std::exception_ptr failure() const { return m_failure; }
+
+    void keep(std::shared_ptr<C> made)
+    {
+        m_failure = nullptr;
+        m_controller = std::move(made);
+    }
+
+    std::shared_ptr<C> release() { return std::exchange(m_controller, nullptr); }
+
+private:
+    ControllerFactory<C> m_make;
+    std::shared_ptr<C> m_controller;
+    std::exception_ptr m_failure;
+};
 
 // `make(Ref &)` as a factory of C, whatever smart pointer to C it returns.
 template<class C, class F>
