@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the console needs to build, run, test and
-# package, and to fuzz its decoders (clang with libFuzzer, llvm-symbolizer).
+# package, and to fuzz its decoders (clang with libFuzzer, llvm-symbolizer);
+# a desktop's tray bar and notification daemon for the console to meet.
 # Idempotent: does nothing when all are present.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-1-0
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth python3
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  haskell-gtk-sni-tray-utils dunst
   dpkg-dev file appstream desktop-file-utils
   clang libclang-rt-14-dev llvm lld
 )

@@ -21,7 +21,10 @@ for arg in "$@"; do
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
+# Each step's end, in seconds since the start: where a slow run spent its time.
+mark() { echo "-- $1 after $SECONDS s"; }
 bash scripts/install-deps.sh
+mark "packages"
 # Paths relative to the checkout and no directory in the hash: a fresh clone
 # reuses the cache, which holds the plain, sanitized and demo builds at once.
 export CCACHE_BASEDIR="$PWD" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelvora-ccache}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
@@ -35,13 +38,17 @@ program_only=OFF
 [ "$sanitize" = 1 ] && program_only=ON
 cmake --preset default -DKELVORA_PROGRAM_TESTS_ONLY=$program_only
 cmake --build --preset default -j2
+mark "Debug build"
 if [ "$bench" = 1 ]; then
   bash scripts/bench.sh --preset default --quick
+  mark "benchmark"
 fi
 if [ "$sanitize" = 0 ]; then
   exec bash scripts/with-keyring.sh ctest --preset default
 fi
 bash scripts/with-keyring.sh ctest --preset default
+mark "program checks"
 cmake --preset asan
 cmake --build --preset asan -j2
+mark "sanitized build"
 exec bash scripts/with-keyring.sh ctest --preset asan

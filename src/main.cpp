@@ -25,7 +25,9 @@
 #include <malloc.h>
 #endif
 
+#ifndef KELVORA_SHARED_CORE
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+#endif
 
 int main(int argc, char *argv[])
 {

@@ -13,7 +13,9 @@
 #include "app/root_view.h"
 #include "test_support.h"
 
+#ifndef KELVORA_SHARED_CORE
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+#endif
 
 namespace {
 

@@ -17,7 +17,9 @@
 
 #include <memory>
 
+#ifndef KELVORA_SHARED_CORE
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+#endif
 
 namespace {
 
