@@ -22,7 +22,7 @@ for arg in "$@"; do
   esac
 done
 # Each step's end, in seconds since the start: where a slow run spent its time.
-mark() { echo "-- $1 after $SECONDS s"; }
+mark() { echo "== $1: done after $SECONDS s"; }
 bash scripts/install-deps.sh
 mark "packages"
 # Paths relative to the checkout and no directory in the hash: a fresh clone

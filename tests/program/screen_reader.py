@@ -5,17 +5,13 @@ on each page every control a user can reach (buttons, switches, fields,
 sliders, tabs, list rows, and whatever takes focus) has a role that says
 what it is and a name. Needs the system's python3 with pyatspi."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "walk"))
-from walk_console import (STEP_TIMEOUT_S, Child, Failure, console_arguments, shown, sign_in, until,  # noqa: E402
-                          user_env)
+from walk_console import Child, Failure, console_arguments, shown, sign_in, until  # noqa: E402
+from screen_session import ScreenSession  # noqa: E402
 
 PAGES = [("/home", "homeScreen"), ("/devices", "devicesScreen"), ("/control", "controlScreen"),
          ("/history", "historyScreen"), ("/rewards", "rewardsScreen"), ("/settings", "settingsScreen"),
@@ -78,78 +74,39 @@ def check_page(app, route):
     print(f"{route}: {len(found)} controls, each named: " + ", ".join(names[:8]) + (" …" if len(names) > 8 else ""))
 
 
-def free_display():
-    for number in range(120, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return number
-    raise Failure("no free X display")
+def read_pages(session, a):
+    env = session.env
+    # The accessibility bus of this (private) session, then a screen.
+    session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    session.screen()
+    backend = Child([a.backend, "--port", str(a.port), "--app-key", a.app_key], env, "the local backend")
+    session.started.append(backend.proc)
+    backend.expect(r".", 30)
+    console = session.console = Child([a.console], env, "the console")
+    sign_in(console)
+    until(console, lambda: console_app(console.proc.pid) is not None,
+          "the console never showed up on the accessibility bus")
+    app = console_app(console.proc.pid)
+    for route, page in PAGES:
+        console.ask(f"go {route}", r"^probe went$")
+        until(console, lambda: shown(console, page), f"{route} showed no {page}")
+        # The reader's view follows the window's: read until it holds still.
+        previous = None
+        for _ in range(50):
+            now = sorted(controls(app))
+            if now and now == previous:
+                break
+            previous = now
+            console.ask("frames", r"^probe frames")
+        check_page(app, route)
 
 
 def main():
     a = console_arguments().parse_args()
-
-    home = tempfile.mkdtemp(prefix="kelvora-reader-")
-    display = free_display()
-    env = user_env(home)
-    env.update({
-        "DISPLAY": f":{display}",
-        "QT_QPA_PLATFORM": "xcb",
-        # A reader is on: Qt makes its AT-SPI bridge without asking the desktop.
-        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-    })
-    started = []
-    console = None
-    try:
-        # The accessibility bus of this (private) session, then a screen.
-        started.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        started.append(subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        backend = Child([a.backend, "--port", str(a.port), "--app-key", a.app_key], env, "the local backend")
-        started.append(backend.proc)
-        backend.expect(r".", 30)
-        deadline = time.monotonic() + STEP_TIMEOUT_S
-        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            if time.monotonic() > deadline or started[1].poll() is not None:
-                raise Failure("Xvfb did not start")
-            time.sleep(0.1)
-        console = Child([a.console], env, "the console")
-        sign_in(console)
-        until(console, lambda: console_app(console.proc.pid) is not None,
-              "the console never showed up on the accessibility bus")
-        app = console_app(console.proc.pid)
-        for route, page in PAGES:
-            console.ask(f"go {route}", r"^probe went$")
-            until(console, lambda: shown(console, page), f"{route} showed no {page}")
-            # The reader's view follows the window's: read until it holds still.
-            previous = None
-            for _ in range(50):
-                now = sorted(controls(app))
-                if now and now == previous:
-                    break
-                previous = now
-                console.ask("frames", r"^probe frames")
-            check_page(app, route)
-        console.send("quit")
-        console.proc.wait(timeout=STEP_TIMEOUT_S)
-    except (Failure, subprocess.TimeoutExpired) as e:
-        print("FAIL:", e)
-        if console:
-            print("--- console output ---\n" + "\n".join(console.all[-40:]))
-        return 1
-    finally:
-        if console:
-            console.stop()
-        for proc in reversed(started):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-        shutil.rmtree(home, ignore_errors=True)
-    print("every page's controls have a role and a name for a screen reader")
-    return 0
+    session = ScreenSession("kelvora-reader-", 120)
+    # A reader is on: Qt makes its AT-SPI bridge without asking the desktop.
+    session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    return session.run(lambda s: read_pages(s, a), "every page's controls have a role and a name for a screen reader")
 
 
 if __name__ == "__main__":
