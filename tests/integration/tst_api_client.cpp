@@ -561,7 +561,7 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->kind(), ApiError::Kind::BadResponse);
         QCOMPARE(error->statusCode(), std::optional<int>(status));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed()))); // not the 5 s limits
         const QString text = error->toString();
         QVERIFY2(text.startsWith(QStringLiteral("ApiError [bad response]: ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("16 MiB (16777216 bytes)")), qPrintable(text));

@@ -73,10 +73,9 @@ class TestControlModel : public QObject
     {
         const int before = summaryFetches();
         (*m_scope)->invalidate(dashboardSummaryProvider);
-        if (!QTest::qWaitFor([&] { return summaryFetches() > before; }, 10000))
-            return false;
-        QTest::qWait(150);
-        return true;
+        return QTest::qWaitFor(
+            [&] { return summaryFetches() > before && !(*m_scope)->read(dashboardSummaryProvider).isLoading(); },
+            10000);
     }
 
     static QJsonObject details()

@@ -216,7 +216,8 @@ private slots:
         QTRY_COMPARE(requestsTo("/control"), 1);
         page.reset();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 5000);
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(requestsTo("/summary"), summaries + summariesAfter, 10000);
+        QTest::qWait(300); // and no further refetch
         QCOMPARE(requestsTo("/summary"), summaries + summariesAfter);
         QCOMPARE(toasts.size(), 0);
     }

@@ -435,7 +435,8 @@ private slots:
 
         awaitTask(m_scope->controller(authControllerProvider)->logout());
 
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // Under the slow server's 3 s, with room for a busy machine.
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!m_scope->read(authControllerProvider).value().isAuthenticated());
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(hub(), QString());

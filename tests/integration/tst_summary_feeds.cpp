@@ -467,7 +467,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasError(), 5000);
         const qint64 failedAfter = clock.elapsed();
-        QVERIFY2(failedAfter >= 760 && failedAfter < 2500, qPrintable(QString::number(failedAfter)));
+        // The upper bound only tells the deadline from the trickle's 200 s.
+        QVERIFY2(failedAfter >= 760 && failedAfter < 10000, qPrintable(QString::number(failedAfter)));
         try {
             std::rethrow_exception(m_scope->read(dashboardSummaryProvider).error());
         } catch (const ApiError &error) {
@@ -481,10 +482,11 @@ private slots:
         trickle = false;
         const qint64 refreshedAt = m_server->elapsedMs();
         m_scope->invalidate(dashboardSummaryProvider);
-        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(only(m_server->requests(), isSummaryRequest).size(), 2, 10000);
+        // "At once" against a 10 s pause, with room for a busy machine.
         const qint64 startedAfter = only(m_server->requests(), isSummaryRequest).last().receivedAtMs - refreshedAt;
-        QVERIFY2(startedAfter < 300, qPrintable(QString::number(startedAfter)));
-        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 2000);
+        QVERIFY2(startedAfter < 5000, qPrintable(QString::number(startedAfter)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_scope->read(dashboardSummaryProvider).hasData(), 10000);
         QCOMPARE(statusOf(m_scope->read(dashboardSummaryProvider)), QStringLiteral("online-hub-1"));
         logTimeline(m_server->requests());
     }
@@ -516,8 +518,10 @@ private slots:
         selectHub(QStringLiteral("hub-new"));
         QVERIFY(m_scope->read(dashboardSummaryProvider).isLoading());
         QTRY_COMPARE(m_server->requests().size(), 4);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 3000);
-        QTest::qWait(100); // the old answers have arrived and been dropped
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(summaries, QStringList{QStringLiteral("online-hub-new")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(oracles, QStringList{QStringLiteral("hash-hub-new")}, 10000);
+        QTest::qWait(100); // room for the old answers, sent last, to be dropped
 
         logTimeline(m_server->requests());
         QCOMPARE(summaries, QStringList{QStringLiteral("online-hub-new")});

@@ -28,6 +28,7 @@
 #include "test_scope.h"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,9 @@ const QString kOraclePath = QStringLiteral("/v1/app/devices/*/rwa-summary");
 // figure holding "401" or "403", which the home screen would read as a
 // rejected session.
 const ApiTimeLimits kTimeLimits{2000, 4000, 6000};
+
+// A page's step after a click: quick here, slow in a sanitized build beside a busy build.
+constexpr int kSettleMs = 15000;
 
 QJsonObject rule(const QString &path, const QString &fault, const QJsonObject &extra = {})
 {
@@ -122,8 +126,9 @@ public:
             ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
             m_fillers.append(filler);
         }
-        QTest::qWait(100); // the fillers' handshakes
-        return true;
+        // Full once the first filler is through its handshake.
+        pollfd first{m_fillers.first(), POLLOUT, 0};
+        return ::poll(&first, 1, 10000) == 1;
     }
 
     // GET requests whose request line holds `pathPart` are answered with a
@@ -350,7 +355,7 @@ class TestFaultMatrix : public QObject
             m_ui->typeInto(item("passwordField"), demo::kPassword);
         } else if (action == "control mode") {
             QTRY_VERIFY_WITH_TIMEOUT(text("detailsTitle").startsWith("SELL +"), 15000);
-            QTRY_VERIFY(enabled("autoSwitch"));
+            QTRY_VERIFY_WITH_TIMEOUT(enabled("autoSwitch"), kSettleMs);
         } else if (action == "control confirm") {
             QTRY_VERIFY_WITH_TIMEOUT(enabled("confirmButton"), 15000);
         } else if (action == "consent") {
@@ -358,12 +363,12 @@ class TestFaultMatrix : public QObject
             QTRY_VERIFY_WITH_TIMEOUT(text("consentPillText") == QString("Access Granted"), 15000);
             QVERIFY(m_ui->waitSettled());
             m_ui->click(item("changeConsentButton"));
-            QTRY_COMPARE(router()->location(), QString("/change-consent"));
+            QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/change-consent"), kSettleMs);
             QVERIFY(m_ui->waitSettled());
-            QTRY_VERIFY(item("consentSwitch") && item("consentSwitch")->property("checked").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(item("consentSwitch") && item("consentSwitch")->property("checked").toBool(), kSettleMs);
             m_ui->click(item("consentSwitch"));
-            QTRY_VERIFY(!item("consentSwitch")->property("checked").toBool());
-            QTRY_VERIFY(enabled("saveConsentButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(!item("consentSwitch")->property("checked").toBool(), kSettleMs);
+            QTRY_VERIFY_WITH_TIMEOUT(enabled("saveConsentButton"), kSettleMs);
         } else if (action == "inverter save") {
             QTRY_VERIFY_WITH_TIMEOUT(enabled("saveButton"), 15000);
         } else {
@@ -507,7 +512,7 @@ private slots:
         CHECKED(addFault(statusRule(QStringLiteral("/v1/app/auth/me"), 401)));
         QTRY_VERIFY_WITH_TIMEOUT(item("signInScreen"), 15000);
         QCOMPARE(router()->location(), QString("/signin"));
-        QTRY_COMPARE(text("signInError"), QString("Your session has ended. Please sign in again."));
+        QTRY_COMPARE_WITH_TIMEOUT(text("signInError"), QString("Your session has ended. Please sign in again."), kSettleMs);
         QCOMPARE(item("emailField")->property("text").toString(), QString(demo::kEmail));
         QCOMPARE(storedToken(), std::nullopt);
         QCOMPARE(handled("/auth/me", 401), 1);
@@ -680,7 +685,7 @@ private slots:
             const QString expected = status == 403
                 ? QString("This desktop build is not authenticated with the live backend. Restart with APP_SHARED_KEY.")
                 : QString("Sign in failed. Please try again.");
-            QTRY_COMPARE(text("signInError"), expected);
+            QTRY_COMPARE_WITH_TIMEOUT(text("signInError"), expected, kSettleMs);
             QCOMPARE(router()->location(), QString("/signin"));
             QCOMPARE(storedToken(), std::nullopt);
             QVERIFY(!preferencesFile().contains("kv_desktop_selected_device"));
@@ -701,14 +706,14 @@ private slots:
             else if (action == "inverter save")
                 toast = "Save failed: " + actionWords(status);
             if (!toast.isEmpty()) {
-                QTRY_COMPARE(lastToast(), toast);
-                QTRY_VERIFY(m_ui->showsText(toast));
+                QTRY_COMPARE_WITH_TIMEOUT(lastToast(), toast, kSettleMs);
+                QTRY_VERIFY_WITH_TIMEOUT(m_ui->showsText(toast), kSettleMs);
                 QCOMPARE(m_toasts->size(), 1);
             }
             if (action == "consent")
-                QTRY_COMPARE(text("consentError"), QString("Unable to update consent right now"));
+                QTRY_COMPARE_WITH_TIMEOUT(text("consentError"), QString("Unable to update consent right now"), kSettleMs);
             if (action == "inverter save")
-                QTRY_COMPARE(text("statusMessage"), QString("Could not save inverter LAN selection right now."));
+                QTRY_COMPARE_WITH_TIMEOUT(text("statusMessage"), QString("Could not save inverter LAN selection right now."), kSettleMs);
             QCOMPARE(router()->location(), action == "consent" ? QString("/change-consent") : routeOf(action));
             CHECKED(sessionKept());
         }
@@ -724,11 +729,11 @@ private slots:
             const std::optional<QString> token = storedToken();
             QVERIFY(token && !token->isEmpty());
         } else if (action == "consent") {
-            QTRY_COMPARE(text("consentDoneText"), QString("Consent Updated"));
+            QTRY_COMPARE_WITH_TIMEOUT(text("consentDoneText"), QString("Consent Updated"), kSettleMs);
         } else if (action == "inverter save") {
-            QTRY_COMPARE(text("statusMessage"), QString("Inverter LAN source saved."));
+            QTRY_COMPARE_WITH_TIMEOUT(text("statusMessage"), QString("Inverter LAN source saved."), kSettleMs);
         } else {
-            QTRY_COMPARE(text("dialogMessage"), QString(action == "control mode" ? "Auto stopped" : "Queued"));
+            QTRY_COMPARE_WITH_TIMEOUT(text("dialogMessage"), QString(action == "control mode" ? "Auto stopped" : "Queued"), kSettleMs);
         }
     }
 
@@ -780,7 +785,7 @@ private slots:
             QVERIFY(m_ui->waitSettled());
             m_ui->click(item("refreshButton"));
             QTRY_VERIFY_WITH_TIMEOUT(item("homeBody"), 15000);
-            QTRY_COMPARE(text("metricValue_0"), figure);
+            QTRY_COMPARE_WITH_TIMEOUT(text("metricValue_0"), figure, kSettleMs);
         } else {
             CHECKED(fire("sign-in"));
             QTRY_COMPARE_WITH_TIMEOUT(text("signInError"), message, 15000);
@@ -942,7 +947,7 @@ private slots:
         QVERIFY(!keyring.calls().isEmpty()); // the store was asked, and refused
         QVERIFY(m_ui->waitSettled());
         m_ui->click(item("splashSignIn"));
-        QTRY_COMPARE(router()->location(), QString("/signin"));
+        QTRY_COMPARE_WITH_TIMEOUT(router()->location(), QString("/signin"), kSettleMs);
         CHECKED(prepare("sign-in"));
         CHECKED(fire("sign-in"));
         QTRY_COMPARE_WITH_TIMEOUT(handled("/login", 200), 1, 10000);

@@ -127,6 +127,7 @@ private slots:
         QTRY_VERIFY(model.isNull());
         QTRY_VERIFY(!m_ui->find(QStringLiteral("homeScreen")));
         // An answer in flight may still land; nothing new is asked after it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->pendingAnswers(), 0, 10000);
         QTest::qWait(int(kPause.count()));
         const int summaries = requestsTo("/summary");
         const int oracles = requestsTo("/rwa-summary");

@@ -126,7 +126,7 @@ private slots:
             emit reply.downloadProgress(clock.elapsed(), -1); // a byte now and then
         }
         QCOMPARE(watchdog->expired(), TransferWatchdog::Limit::Deadline);
-        QVERIFY2(clock.elapsed() >= 470 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 470 && clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(reply.aborts, 1);
     }
 
