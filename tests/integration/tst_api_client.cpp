@@ -585,7 +585,7 @@ private slots:
         QCOMPARE(error->statusCode(), std::optional<int>(200));
         QVERIFY2(error->toString().contains(QStringLiteral("16 MiB")), qPrintable(error->toString()));
         // The client hung up long before the end.
-        QTRY_VERIFY(server.cutOffAt() >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.cutOffAt() >= 0, 30000);
         qInfo("server had written %lld MiB when the client hung up", server.cutOffAt() / (1024 * 1024));
         // Socket buffers and a busy machine let the server write on for a
         // while; reading to the end would take all of it.

@@ -210,6 +210,7 @@ class TestFaultMatrix : public QObject
     std::unique_ptr<QmlHarness> m_ui;
     std::unique_ptr<QSignalSpy> m_toasts;
     QString m_token;
+    bool m_backendOnRealTime = false;
     struct Handled
     {
         QString method;
@@ -246,7 +247,9 @@ class TestFaultMatrix : public QObject
     {
         if (!m_fx.start())
             return false;
-        m_fx.now = QDateTime(QDate::currentDate(), QTime(12, 30, 5), Qt::LocalTime).toUTC();
+        // Midday unless a row needs the hub live: the console reads the real time.
+        m_fx.now = m_backendOnRealTime ? QDateTime::currentDateTimeUtc()
+                                       : QDateTime(QDate::currentDate(), QTime(12, 30, 5), Qt::LocalTime).toUTC();
         connect(&m_fx.backend(), &DevBackend::requestHandled, this,
                 [this](const QString &method, const QString &path, int status) {
                     m_handled.append({method, path, status});
@@ -423,6 +426,7 @@ private slots:
     {
         m_handled.clear();
         m_token.clear();
+        m_backendOnRealTime = false;
         m_toasts.reset();
     }
 
@@ -541,6 +545,8 @@ private slots:
         QFETCH(QString, ready);
         QFETCH(QString, lostNotice);
         const QString page = route.mid(1);
+        // The hub must read live on the console's clock, whatever the hour.
+        m_backendOnRealTime = true;
         QVERIFY(start(route, true, [this] { m_ui->scope().overrideWith(feedRetryProvider, FeedRetry{{300ms}}); }));
         QTRY_VERIFY_WITH_TIMEOUT(item(qPrintable(ready)), 15000);
         // Past the first answer the page drew.
@@ -563,8 +569,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item("connectionText"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(text("noticeText"), QString(), 10000);
 
-        // The backend's clock reads midday; the console's reads the real
-        // time, so the hub's last report is put on the console's clock.
         m_fx.now = QDateTime::currentDateTimeUtc();
         QString error;
         QVERIFY2(m_fx.backend().applySwitch("last-seen", "KV-HUB-0001=900", &error), qPrintable(error));
@@ -590,6 +594,8 @@ private slots:
     {
         QFETCH(QString, route);
         QFETCH(QString, screen);
+        // The hub must read live on the console's clock, whatever the hour.
+        m_backendOnRealTime = true;
         QVERIFY(start(route, true, [this] { m_ui->scope().overrideWith(feedRetryProvider, FeedRetry{{300ms}}); }));
         QTRY_VERIFY_WITH_TIMEOUT(item(qPrintable(screen)), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(handled("/summary", 200) > 0, 15000);

@@ -10,6 +10,7 @@
 #include "app/transak_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/preferences_store.h"
+#include "features/transak_setup/transak_setup_model.h"
 #include "qml_harness.h"
 #include "signed_in_ui.h"
 #include "recording_server.h"
@@ -347,11 +348,17 @@ private slots:
             m_ui->click(item("connectWallet"));
         }
         router()->go(QStringLiteral("/rewards"));
+        // A slow machine: the wait is over before the event loop runs again,
+        // so its timer comes before Qt deletes the page that left.
+        QTest::qSleep(TransakSetupModel::kSetupMs + 100);
         QTRY_VERIFY(item("rewardsScreen"));
         QTRY_VERIFY(!item("transakSetupScreen"));
         QTRY_VERIFY(!item("setupSpinner"));
         QTest::qWait(1500); // both waits are over by now
-        QCOMPARE(toasts.size(), 0);
+        QStringList told;
+        for (const QList<QVariant> &toast : toasts)
+            told << toast.at(0).toString();
+        QCOMPARE(told, QStringList());
         QCOMPARE(router()->location(), QString("/rewards"));
         QCOMPARE(m_ui->scope().read(transakSetupProvider), false);
         QVERIFY(!storedFlag());

@@ -1,6 +1,5 @@
 #include "features/account/password_reset_model.h"
 
-#include <QPointer>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -77,7 +76,7 @@ QCoro::Task<> PasswordResetModel::send(QString problem, Request request, Succeed
         co_return;
     }
     change([](ResetForm &form) { form.busy = true; });
-    QPointer<PasswordResetModel> self(this);
+    const PageGuard<PasswordResetModel> self(this);
     // Held here: the request needs its repository until it ends.
     const std::shared_ptr<AuthRepository> repository = read(authRepositoryProvider);
     std::exception_ptr failure;

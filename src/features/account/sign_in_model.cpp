@@ -101,7 +101,7 @@ QCoro::Task<> SignInModel::runSubmit()
         co_return;
     }
     change([](sign_in::SignInForm &form) { form.loading = true; });
-    QPointer<SignInModel> self(this);
+    const PageGuard<SignInModel> self(this);
     AppRouter *router = read(appRouterProvider).get();
     std::exception_ptr failure;
     try {

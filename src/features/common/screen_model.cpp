@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include "features/common/error_text.h"
 #include "core/network/access_refused.h"
 
@@ -19,6 +20,21 @@
 #include <memory>
 
 ScreenModel::ScreenModel(QObject *parent) : CellWatcher(parent) { }
+
+QObject *screen_detail::pageItemOf(const QObject *model)
+{
+    for (QObject *up = model ? model->parent() : nullptr; up; up = up->parent()) {
+        if (qobject_cast<QQuickItem *>(up))
+            return up;
+    }
+    return nullptr;
+}
+
+bool screen_detail::inWindow(const QObject *item)
+{
+    const auto *quick = qobject_cast<const QQuickItem *>(item);
+    return quick && quick->window();
+}
 
 template<class T>
 void ScreenModel::watchHubFeed(const PollingProvider<std::optional<T>> &feed,

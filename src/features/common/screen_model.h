@@ -9,10 +9,39 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+namespace screen_detail {
+// The nearest Qt Quick item among the model's parents: its page; null when
+// the model stands alone.
+QObject *pageItemOf(const QObject *model);
+bool inWindow(const QObject *item);
+} // namespace screen_detail
+
+// A model's hold on itself across an await: false once the model is gone or
+// its page has left the window. A page that leaves is deleted only when the
+// event loop next gets round to it; on a slow machine a timer or an answer
+// can come first, and must find the page gone.
+template<class M>
+class PageGuard
+{
+public:
+    explicit PageGuard(M *model)
+        : m_model(model), m_page(screen_detail::pageItemOf(model)), m_onPage(screen_detail::inWindow(m_page))
+    {
+    }
+    explicit operator bool() const { return m_model && (!m_onPage || screen_detail::inWindow(m_page)); }
+    M *operator->() const { return m_model.data(); }
+
+private:
+    QPointer<M> m_model;
+    QPointer<QObject> m_page;
+    bool m_onPage; // shown in a window when the work began
+};
 
 // Base of the screens' view models: the selected hub's feeds read one way,
 // and the way back.

@@ -77,7 +77,7 @@ void ChangeConsentModel::save()
 
 QCoro::Task<> ChangeConsentModel::runSave(QString deviceId, bool allowed)
 {
-    QPointer<ChangeConsentModel> self(this);
+    const PageGuard<ChangeConsentModel> self(this);
     // The feed is restarted even when the page closed during the request,
     // so the rest of the console shows the new consent.
     const QPointer<Scope> scope = this->scope();

@@ -159,7 +159,7 @@ bool ControlModel::hubChosen() const
 
 QCoro::Task<std::optional<QString>> ControlModel::send(QJsonObject request)
 {
-    QPointer<ControlModel> self(this);
+    const PageGuard<ControlModel> self(this);
     m_inputs.busy = true;
     m_inputs.command = control::Command::None;
     rebuild();

@@ -71,7 +71,7 @@ QCoro::Task<void> HistoryModel::load()
     const history::Period period = history::periodOf(m_inputs.span, m_inputs.anchor);
     const QList<qint64> bounds = history::dayBounds(period);
     const bool day = m_inputs.span == history::Span::Day;
-    QPointer<HistoryModel> self(this);
+    const PageGuard<HistoryModel> self(this);
     QFuture<std::optional<QList<HistoryTotals>>> totals = m_store->totals(key, bounds);
     std::optional<QFuture<std::optional<HistoryRange>>> range;
     if (day)
@@ -171,9 +171,9 @@ void HistoryModel::exportCsv(const QUrl &file)
     const QList<qint64> bounds = history::dayBounds(period);
     m_exporting = true;
     rebuild();
-    QPointer<HistoryModel> self(this);
+    const PageGuard<HistoryModel> self(this);
     const QString path = file.toLocalFile();
-    [](QPointer<HistoryModel> self, QFuture<std::optional<HistoryRange>> pending, history::Period period,
+    [](PageGuard<HistoryModel> self, QFuture<std::optional<HistoryRange>> pending, history::Period period,
        QString path) -> QCoro::Task<void> {
         const std::optional<HistoryRange> range = co_await pending;
         if (!self)

@@ -41,7 +41,7 @@ QCoro::Task<void> EnergyChartModel::loadDay()
     const HistoryKey key = *m_key;
     const qint64 from = m_dayStartMs - energy_chart::kLeadInMs;
     const qint64 to = m_dayStartMs + 25LL * 3600 * 1000;
-    QPointer<EnergyChartModel> self(this);
+    const PageGuard<EnergyChartModel> self(this);
     const std::optional<HistoryRange> range = co_await store->range(key, from, to, energy_chart::seriesKeys());
     if (!self || load != m_loads || !range)
         co_return;

@@ -46,7 +46,7 @@ void HomeModel::refreshFromKeyboard()
 
 QCoro::Task<> HomeModel::runRefresh()
 {
-    QPointer<HomeModel> self(this);
+    const PageGuard<HomeModel> self(this);
     const quint64 generation = ++m_refreshGeneration;
     updateIfChanged(m_refreshing, true, this, &HomeModel::refreshingChanged);
     // Only the summary feed restarts; the new summary is not waited for.

@@ -120,7 +120,7 @@ QCoro::Task<> InverterSetupModel::loadDiscovery()
     m_inputs.state.loadError.reset();
     rebuild();
 
-    QPointer<InverterSetupModel> self(this);
+    const PageGuard<InverterSetupModel> self(this);
     std::optional<QJsonObject> document;
     std::exception_ptr failure;
     try {
@@ -206,7 +206,7 @@ QCoro::Task<> InverterSetupModel::saveSelection()
     m_inputs.state.saving = true;
     rebuild();
 
-    QPointer<InverterSetupModel> self(this);
+    const PageGuard<InverterSetupModel> self(this);
     // Selecting the hub and restarting its feed outlive the page.
     const QPointer<Scope> scope = this->scope();
     std::exception_ptr failure;

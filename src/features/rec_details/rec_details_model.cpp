@@ -55,7 +55,7 @@ QCoro::Task<> RecDetailsModel::applyAction()
     m_inputs.applying = true;
     rebuild();
 
-    QPointer<RecDetailsModel> self(this);
+    const PageGuard<RecDetailsModel> self(this);
     // The feed restarts even when the page closed during the request, so the
     // rest of the console sees what was applied.
     const QPointer<Scope> scope = this->scope();

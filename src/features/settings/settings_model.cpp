@@ -167,7 +167,7 @@ void SettingsModel::exportLogs(const QUrl &file)
 
 QCoro::Task<> SettingsModel::writeDiagnostics(QString path)
 {
-    QPointer<SettingsModel> self(this);
+    const PageGuard<SettingsModel> self(this);
     const QPointer<Scope> cells = scope();
     diagnostics::BundleInputs inputs = diagnostics::gatherInputs(*cells);
     m_inputs.exportingLogs = true;
@@ -238,7 +238,7 @@ QCoro::Task<> SettingsModel::deleteLocalHistory()
     const AuthSessionState *state = session.valuePtr();
     if (m_inputs.deletingHistory || !store || !state || !state->user)
         co_return;
-    QPointer<SettingsModel> self(this);
+    const PageGuard<SettingsModel> self(this);
     const QPointer<Scope> cells = scope();
     m_inputs.deletingHistory = true;
     rebuild();
@@ -262,7 +262,7 @@ QCoro::Task<> SettingsModel::signOut()
 {
     if (m_inputs.signingOut)
         co_return;
-    QPointer<SettingsModel> self(this);
+    const PageGuard<SettingsModel> self(this);
     // The toast is told even when the page is gone by then.
     const QPointer<Scope> cells = scope();
     m_inputs.signingOut = true;

@@ -6,7 +6,6 @@
 #include "features/common/view_update.h"
 
 #include <QCoroTimer>
-#include <QPointer>
 
 #include <chrono>
 
@@ -50,7 +49,7 @@ QCoro::Task<> TransakSetupModel::runConnect()
 {
     if (m_state.connecting || m_state.settingUp)
         co_return;
-    QPointer<TransakSetupModel> self(this);
+    const PageGuard<TransakSetupModel> self(this);
     m_state.connecting = true;
     rebuild();
     co_await QCoro::sleepFor(std::chrono::milliseconds(kConnectMs));
@@ -77,7 +76,7 @@ QCoro::Task<> TransakSetupModel::runSetup()
         toast(QStringLiteral("Please connect wallet first."));
         co_return;
     }
-    QPointer<TransakSetupModel> self(this);
+    const PageGuard<TransakSetupModel> self(this);
     m_state.settingUp = true;
     rebuild();
     co_await QCoro::sleepFor(std::chrono::milliseconds(kSetupMs));
