@@ -113,8 +113,8 @@ private:
         }
     }
 
+    QTimer m_pace; // outlives the server: its sockets' last signals stop it
     QTcpServer m_server;
-    QTimer m_pace;
     qint64 m_total;
     qint64 m_written = 0;
     qint64 m_cutOffAt = -1;
@@ -588,7 +588,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server.cutOffAt() >= 0, 30000);
         qInfo("server had written %lld MiB when the client hung up", server.cutOffAt() / (1024 * 1024));
         // Socket buffers and a busy machine let the server write on for a
-        // while; reading to the end would take all of it.
+        // while (the network thread reads ahead of the check); reading to
+        // the end would take all of it.
         QVERIFY(server.cutOffAt() < total);
     }
 
