@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
 import Kelvora
 
 // A "save as" chooser, made the first time it opens (most sessions never
@@ -16,28 +15,33 @@ Item {
     signal accepted(url file)
 
     function open() {
-        if (!FileChoosers.available()) {
+        if (!FileChoosers.available() || !chooser.makeDialog()) {
             Toasts.show("Could not open the file chooser.")
             return
         }
-        if (!chooser.dialog)
-            chooser.dialog = dialogComponent.createObject(chooser)
-        if (chooser.suggestedFile.toString() !== "")
+        if (String(chooser.suggestedFile) !== "")
             chooser.dialog.selectedFile = chooser.suggestedFile
         chooser.dialog.open()
     }
 
-    property FileDialog dialog: null
+    property QtObject dialog: null
 
-    Component {
-        id: dialogComponent
-        FileDialog {
-            id: dialog
-            title: chooser.title
-            fileMode: FileDialog.SaveFile
-            defaultSuffix: chooser.defaultSuffix
-            nameFilters: [chooser.nameFilter]
-            onAccepted: chooser.accepted(dialog.selectedFile)
+    function makeDialog() {
+        if (chooser.dialog)
+            return true
+        const component = Qt.createComponent(Qt.resolvedUrl("SaveFileDialog.qml"))
+        if (component.status !== Component.Ready) {
+            console.warn("file chooser:", component.errorString())
+            return false
         }
+        const made = component.createObject(chooser)
+        if (!made)
+            return false
+        made.title = Qt.binding(() => chooser.title)
+        made.defaultSuffix = Qt.binding(() => chooser.defaultSuffix)
+        made.nameFilters = Qt.binding(() => [chooser.nameFilter])
+        made.accepted.connect(() => chooser.accepted(made.selectedFile))
+        chooser.dialog = made
+        return true
     }
 }

@@ -142,11 +142,17 @@ private slots:
         QVERIFY(FileChooserSupport::fallbackLoads(*m_engine));
         QVERIFY(load());
         QSignalSpy toasts(ToastCenter::instance(), &ToastCenter::shown);
+        const QUrl suggested = QUrl::fromLocalFile(QDir::temp().filePath("kelvora-today.csv"));
+        chooser()->setProperty("suggestedFile", suggested);
         QVERIFY(QMetaObject::invokeMethod(chooser(), "open"));
         auto *dialog = chooser()->property("dialog").value<QObject *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());
+        // The chooser's words and choices reach the dialog it made.
         QCOMPARE(dialog->property("title").toString(), QString("Export CSV…"));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{"CSV files (*.csv)"});
+        QCOMPARE(dialog->property("defaultSuffix").toString(), QString("csv"));
+        QCOMPARE(dialog->property("selectedFile").toUrl(), suggested);
         QVERIFY2(g_loadFailures.isEmpty(), qPrintable(g_loadFailures.join('\n')));
         QVERIFY(toasts.isEmpty());
 
@@ -156,6 +162,13 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(chooser(), "open"));
         QCOMPARE(chooser()->property("dialog").value<QObject *>(), dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());
+
+        // Accepted: the chooser hands on the file the dialog holds.
+        QSignalSpy accepted(chooser(), SIGNAL(accepted(QUrl)));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QTRY_COMPARE(accepted.size(), 1);
+        QCOMPARE(accepted.at(0).at(0).toUrl(), dialog->property("selectedFile").toUrl());
+        QVERIFY(!accepted.at(0).at(0).toUrl().isEmpty());
     }
 };
 
