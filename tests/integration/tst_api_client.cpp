@@ -572,8 +572,7 @@ private slots:
 
     void undeclaredBodyPastTheCapIsCutOff()
     {
-        // Far more than the client may read: socket buffers and a busy machine
-        // let the server run a few MiB past the cap before it sees the hang-up.
+        // Far more than the client may read.
         const qint64 total = 16 * ApiClient::kMaxResponseBodyBytes;
         UndeclaredLengthServer server(total);
         ApiClient client(QString(), server.baseUrl(), QString(), 5000, 5000);
@@ -587,10 +586,10 @@ private slots:
         // The client hung up long before the end.
         QTRY_VERIFY_WITH_TIMEOUT(server.cutOffAt() >= 0, 30000);
         qInfo("server had written %lld MiB when the client hung up", server.cutOffAt() / (1024 * 1024));
-        // Socket buffers and a busy machine let the server write on for a
-        // while (the network thread reads ahead of the check); reading to
-        // the end would take all of it.
-        QVERIFY(server.cutOffAt() < total);
+        // Past the cap only by the read-ahead and the sockets' buffers, however
+        // busy the machine: the client holds no more than that.
+        QVERIFY2(server.cutOffAt() < 2 * ApiClient::kMaxResponseBodyBytes,
+                 qPrintable(QString::number(server.cutOffAt())));
     }
 
     void bodyAtTheCapIsAccepted()

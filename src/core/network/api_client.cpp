@@ -19,6 +19,9 @@
 
 namespace {
 
+// Enough past the cap for the buffered body to show it broken.
+constexpr qint64 kReadPastCapBytes = 1024 * 1024;
+
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -159,6 +162,10 @@ QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
         postPayload ? manager->post(request, *postPayload) : manager->get(request);
     // Deferred: the coroutine may end inside one of the reply's signals.
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    // The network thread reads on only a little past the cap: without a
+    // bound it keeps reading while a busy window thread has not yet seen the
+    // cap broken, and holds whatever the server sends.
+    reply->setReadBufferSize(ApiClient::kMaxResponseBodyBytes + kReadPastCapBytes);
     const auto *watchdog = new TransferWatchdog(reply, connectTimeoutMs, receiveTimeoutMs, deadlineMs,
                                                 ApiClient::kMaxResponseBodyBytes);
     auto received = std::make_shared<qint64>(0);
@@ -166,6 +173,8 @@ QCoro::Task<ApiResponse> perform(std::shared_ptr<QNetworkAccessManager> manager,
                      [received](qint64 bytes, qint64) { *received = bytes; });
 
     co_await reply;
+    // With a bounded buffer the reply tells its progress only as it is read.
+    *received = qMax(*received, reply->bytesAvailable());
 
     const auto logged = [&](std::optional<int> status, QString failure) {
         if (!log)

@@ -28,7 +28,12 @@ TransferWatchdog::TransferWatchdog(QNetworkReply *reply, int connectTimeoutMs, i
         if (declared.isValid())
             checkBodySize(declared.toLongLong());
     });
-    connect(reply, &QNetworkReply::readyRead, this, &TransferWatchdog::dataExpected);
+    // A reply with a bounded read buffer tells no progress until it is
+    // read; what it holds is the body so far.
+    connect(reply, &QNetworkReply::readyRead, this, [this] {
+        dataExpected();
+        checkBodySize(m_reply->bytesAvailable());
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         dataExpected();
         checkBodySize(received);
