@@ -82,7 +82,7 @@ class TestSettingsScreen : public QObject
     QObject *fileDialog() const
     {
         for (QObject *object : m_ui->window()->findChildren<QObject *>())
-            if (QByteArray(object->metaObject()->className()).startsWith("QQuickFileDialog"))
+            if (object->inherits("QQuickFileDialog"))
                 return object;
         return nullptr;
     }
