@@ -6,12 +6,14 @@
 #include "app/auth_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/credential_store_error.h"
+#include "support/locked_secret_service.h"
 #include "support/silent_secret_service.h"
 #include "support/task_helpers.h"
 #include "support/test_scope.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <qt6keychain/keychain.h>
 
 using namespace std::chrono_literals;
 
@@ -21,7 +23,7 @@ class TestCredentialStore : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS") && !isChild() && !isSilentChild())
+        if (qEnvironmentVariableIsEmpty("KV_IN_PRIVATE_BUS") && !isChild() && !isSilentChild() && !isLockedChild())
             QSKIP("needs the private keyring of scripts/with-keyring.sh");
     }
 
@@ -34,7 +36,7 @@ private slots:
     }
     void setGetRemove()
     {
-        if (isChild() || isSilentChild())
+        if (isChild() || isSilentChild() || isLockedChild())
             QSKIP("child run");
         QFETCH(QString, token);
         const CredentialStore store = testCredentialStore();
@@ -74,7 +76,7 @@ private slots:
 
     void entriesAreSeparateByKey()
     {
-        if (isChild() || isSilentChild())
+        if (isChild() || isSilentChild() || isLockedChild())
             QSKIP("child run");
         const CredentialStore token = testCredentialStore();
         const CredentialStore other(testCredentialService(), QStringLiteral("kv_desktop_other"));
@@ -89,7 +91,7 @@ private slots:
     // plain file instead. Runs this program again without a session bus.
     void noBackendIsAnError()
     {
-        if (isChild() || isSilentChild())
+        if (isChild() || isSilentChild() || isLockedChild())
             QSKIP("child run");
         const QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -133,7 +135,7 @@ private slots:
     // takes every call and answers none.
     void unansweredCallsTimeOut()
     {
-        if (isChild() || isSilentChild())
+        if (isChild() || isSilentChild() || isLockedChild())
             QSKIP("child run");
         QProcessEnvironment env;
         env.insert(QStringLiteral("KV_SILENT_SECRETS_CHILD"), QStringLiteral("1"));
@@ -176,7 +178,118 @@ private slots:
         QVERIFY2(!service.calls().isEmpty(), "the store never called the Secret Service");
     }
 
+    // Entries keep the form the console gave them before it spoke to the
+    // Secret Service itself (through QtKeychain and libsecret): a token
+    // stored by an earlier console is found, and one stored now is found
+    // by it.
+    void entriesKeepQtKeychainsForm()
+    {
+        if (isChild() || isSilentChild() || isLockedChild())
+            QSKIP("child run");
+        const CredentialStore store = testCredentialStore();
+        const QString earlier = QStringLiteral("tök-from-an-earlier-console");
+        {
+            QKeychain::WritePasswordJob job(store.service());
+            job.setAutoDelete(false);
+            job.setKey(store.key());
+            job.setTextData(earlier);
+            QVERIFY2(runs(job), qPrintable(job.errorString()));
+        }
+        QCOMPARE(awaitTask(store.get()), earlier);
+
+        awaitTask(store.set(QStringLiteral("stored-now")));
+        {
+            QKeychain::ReadPasswordJob job(store.service());
+            job.setAutoDelete(false);
+            job.setKey(store.key());
+            QVERIFY2(runs(job), qPrintable(job.errorString()));
+            QCOMPARE(job.textData(), QStringLiteral("stored-now")); // replaced, not added beside it
+        }
+
+        awaitTask(store.remove());
+        QKeychain::ReadPasswordJob job(store.service());
+        job.setAutoDelete(false);
+        job.setKey(store.key());
+        runs(job);
+        QCOMPARE(job.error(), QKeychain::EntryNotFound);
+    }
+
+    // A locked keyring asks the user through its prompt: an unlock reads
+    // the entry, a dismissed prompt fails each call at once with words
+    // that say so (not as a time-out). Runs this program again on a bus of
+    // its own, with a Secret Service whose one entry is locked.
+    void lockedKeyringAsksTheUser_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("unlocked") << QStringLiteral("unlock");
+        QTest::newRow("dismissed") << QStringLiteral("dismiss");
+    }
+    void lockedKeyringAsksTheUser()
+    {
+        if (isChild() || isSilentChild() || isLockedChild())
+            QSKIP("child run");
+        QFETCH(QString, answer);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KV_LOCKED_SECRETS_CHILD"), answer);
+        const ChildRun run = runInPrivateBus(QStringLiteral("childWithLockedStore"), env);
+        QVERIFY2(run.finished, run.output.constData());
+        QVERIFY2(run.exitCode == 0, run.output.constData());
+        QVERIFY2(run.output.contains("PASS   : TestCredentialStore::childWithLockedStore()"),
+                 run.output.constData());
+    }
+
+    void childWithLockedStore()
+    {
+        if (!isLockedChild())
+            QSKIP("runs only as the child of lockedKeyringAsksTheUser");
+        const bool unlock = qgetenv("KV_LOCKED_SECRETS_CHILD") == "unlock";
+        LockedSecretService service(unlock ? LockedSecretService::Answer::Unlock
+                                           : LockedSecretService::Answer::Dismiss);
+        QVERIFY(service.start());
+        const CredentialStore store = testCredentialStore(20s);
+        if (unlock) {
+            QCOMPARE(awaitTask(store.get()), QString::fromLatin1(LockedSecretService::kSecret));
+            QVERIFY(service.unlocked());
+            QVERIFY2(service.calls().contains(QStringLiteral("Prompt")), qPrintable(service.calls().join(' ')));
+            awaitTask(store.remove());
+            QVERIFY2(service.calls().contains(QStringLiteral("Delete")), qPrintable(service.calls().join(' ')));
+            return;
+        }
+        const auto refused = [](auto task) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                awaitTask(std::move(task));
+                QFAIL("the call succeeded");
+            } catch (const CredentialStoreTimeout &) {
+                QFAIL("a dismissed prompt read as a time-out");
+            } catch (const CredentialStoreError &error) {
+                const QString text = QString::fromStdString(error.what());
+                QVERIFY2(text.contains(QStringLiteral("prompt was dismissed")), qPrintable(text));
+                QVERIFY(!text.contains(QString::fromLatin1(LockedSecretService::kSecret)));
+                QCOMPARE(error.code(), int(QKeychain::AccessDeniedByUser));
+            }
+            QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        };
+        refused(store.get());
+        refused(store.set(QStringLiteral("must-not-be-stored")));
+        refused(store.remove());
+        QVERIFY(!service.calls().contains(QStringLiteral("GetSecret")));
+        QVERIFY(!service.calls().contains(QStringLiteral("CreateItem")));
+        QVERIFY(!service.calls().contains(QStringLiteral("Delete")));
+    }
+
 private:
+    // Runs a QtKeychain job to its end; false when it failed.
+    static bool runs(QKeychain::Job &job)
+    {
+        QSignalSpy finished(&job, &QKeychain::Job::finished);
+        job.start();
+        if (!finished.wait(20000))
+            return false;
+        return job.error() == QKeychain::NoError;
+    }
+    static bool isLockedChild() { return !qEnvironmentVariableIsEmpty("KV_LOCKED_SECRETS_CHILD"); }
     static bool isChild() { return !qEnvironmentVariableIsEmpty("KV_CREDENTIAL_CHILD"); }
     static bool isSilentChild() { return !qEnvironmentVariableIsEmpty("KV_SILENT_SECRETS_CHILD"); }
 };

@@ -8,7 +8,11 @@
 
 bool SilentSecretService::start()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A connection of its own: the client in this same process must reach
+    // it through the bus, as it reaches a real keyring, or Qt would deliver
+    // its calls locally, where no answer can wait.
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                        QStringLiteral("kv-silent-secret-service"));
     if (!bus.isConnected())
         return false;
     if (!bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))

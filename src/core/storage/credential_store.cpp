@@ -5,6 +5,10 @@
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#if defined(Q_OS_LINUX)
+#include "core/storage/secret_service.h"
+#endif
+
 #include <memory>
 #include <string>
 
@@ -100,6 +104,24 @@ QCoro::Task<void> deleteEntry(QString service, QString key, std::chrono::millise
         fail("remove", *job);
 }
 
+#if defined(Q_OS_LINUX)
+secret_service::Entry entryOf(const CredentialStore &store)
+{
+    return {store.service(), store.key(), store.timeLimit()};
+}
+
+secret_service::Deadline deadlineOf(const CredentialStore &store)
+{
+    return std::chrono::steady_clock::now() + store.timeLimit();
+}
+
+bool speaksSecretServiceItself()
+{
+    static const bool preferred = secret_service::isPreferredStore();
+    return preferred;
+}
+#endif
+
 } // namespace
 
 CredentialStore::CredentialStore(QString service, QString key, std::chrono::milliseconds timeLimit)
@@ -114,15 +136,27 @@ CredentialStore::CredentialStore(std::chrono::milliseconds timeLimit)
 
 QCoro::Task<std::optional<QString>> CredentialStore::get() const
 {
+#if defined(Q_OS_LINUX)
+    if (speaksSecretServiceItself())
+        return secret_service::read(entryOf(*this), deadlineOf(*this));
+#endif
     return readEntry(m_service, m_key, m_timeLimit);
 }
 
 QCoro::Task<void> CredentialStore::set(QString value) const
 {
+#if defined(Q_OS_LINUX)
+    if (speaksSecretServiceItself())
+        return secret_service::write(entryOf(*this), std::move(value), deadlineOf(*this));
+#endif
     return writeEntry(m_service, m_key, std::move(value), m_timeLimit);
 }
 
 QCoro::Task<void> CredentialStore::remove() const
 {
+#if defined(Q_OS_LINUX)
+    if (speaksSecretServiceItself())
+        return secret_service::erase(entryOf(*this), deadlineOf(*this));
+#endif
     return deleteEntry(m_service, m_key, m_timeLimit);
 }

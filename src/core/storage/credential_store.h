@@ -11,6 +11,8 @@
 // Credential Manager, macOS Keychain, Secret Service on Linux), encrypted at
 // rest for the user. Nothing is ever kept in plain text instead: a missing
 // backend or a locked keyring fails the operation with CredentialStoreError.
+// On Linux the console speaks to the Secret Service itself (secret_service.h)
+// but in KDE sessions, where QtKeychain keeps using the wallet.
 //
 // Each operation has a time limit: a store that does not answer (a locked
 // keyring waiting on a prompt) fails it with CredentialStoreTimeout.
