@@ -78,10 +78,10 @@ int main(int argc, char *argv[])
     installFrameProbeIfAsked(engine);
     FeedWaker waker(rootScope);
     DesktopPresence presence(window, rootAppRouter());
-    // After the first frame: the network plugin, the tray and the desktop's
-    // notification service are no part of starting.
-    QTimer::singleShot(std::chrono::seconds(1), &waker, [&waker, &presence, window] {
-        waker.listenToNetwork();
+    waker.listenToNetworkOnceFeedsFail();
+    // After the first frame: the tray and the desktop's notification
+    // service are no part of starting.
+    QTimer::singleShot(std::chrono::seconds(1), &waker, [&presence, window] {
         presence.start();
         if (window)
             window->setProperty("presence", QVariant::fromValue(&presence));

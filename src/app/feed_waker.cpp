@@ -24,8 +24,29 @@ FeedWaker::FeedWaker(Scope &scope, QObject *parent) : QObject(parent), m_scope(&
     });
 }
 
+void FeedWaker::listenToNetworkOnceFeedsFail()
+{
+    if (!m_scope)
+        return;
+    if (m_scope->read(summaryHealthProvider).failing()) {
+        listenToNetwork();
+        return;
+    }
+    m_health = m_scope->watch(summaryHealthProvider, [this](const FeedHealth &health) {
+        if (!health.failing())
+            return;
+        m_health.cancel();
+        // Not from inside the cell's notification: the plugin writes a cell.
+        QTimer::singleShot(0, this, &FeedWaker::listenToNetwork);
+    });
+}
+
 void FeedWaker::listenToNetwork()
 {
+    if (m_listening)
+        return;
+    m_listening = true;
+    m_health.cancel();
     if (!QNetworkInformation::loadDefaultBackend())
         return; // no backend here: the retry waits alone bring the feeds back
     QNetworkInformation *network = QNetworkInformation::instance();

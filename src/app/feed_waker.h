@@ -30,8 +30,13 @@ public:
 
     // Starts listening to the system's network state (it loads a plugin and
     // asks the system: not on the way to the first frame), which it writes
-    // to networkDownProvider.
+    // to networkDownProvider. Once only.
     void listenToNetwork();
+    // The same, once the summary feed first fails: until then the system's
+    // word would change nothing, and Qt loads every network plugin it has
+    // to pick one (on Linux GLib's gio with it: about a MiB held for good).
+    void listenToNetworkOnceFeedsFail();
+    bool listensToNetwork() const { return m_listening; }
 
     // Restarts the hub feeds that are running, keeping what they show.
     void wake();
@@ -46,6 +51,8 @@ private:
     QPointer<Scope> m_scope;
     // Wakes the feeds when networkDownProvider goes from down to up.
     Subscription m_network;
+    Subscription m_health;
+    bool m_listening = false;
     bool m_networkDown = false;
     QTimer m_tick;
     QElapsedTimer m_steady;

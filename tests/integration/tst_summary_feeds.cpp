@@ -425,6 +425,34 @@ private slots:
         QCOMPARE(only(m_server->requests(), isSummaryRequest).size(), 4);
     }
 
+    // The system's network state is asked for (a plugin load) only once
+    // the summary feed has failed: a healthy console never loads it.
+    void networkStateOnlyAfterAFailure()
+    {
+        bool failing = false;
+        m_server->setHandler([&](const RecordedRequest &request) {
+            if (failing && isSummaryRequest(request))
+                return ScriptedResponse::json(503, QJsonObject());
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{1h, 1h});
+        m_scope->overrideWith(feedRetryProvider, FeedRetry{{1h}});
+        selectHub(QStringLiteral("hub-1"));
+        FeedWaker waker(*m_scope);
+        waker.listenToNetworkOnceFeedsFail();
+        auto summary = m_scope->watch(dashboardSummaryProvider, [](const SummaryFeedValue &) {});
+        QTRY_VERIFY(m_scope->read(dashboardSummaryProvider).hasData());
+        waker.wake();
+        QTRY_COMPARE(only(m_server->requests(), isSummaryRequest).size(), 2);
+        QCoreApplication::processEvents();
+        QVERIFY(!waker.listensToNetwork());
+
+        failing = true;
+        waker.wake();
+        QTRY_VERIFY(m_scope->read(summaryHealthProvider).failing());
+        QTRY_VERIFY(waker.listensToNetwork());
+    }
+
     void sleepIsWallTimeBeyondSteadyTime_data()
     {
         QTest::addColumn<qint64>("wallMs");
