@@ -8,17 +8,14 @@
 #include "build_settings.h"
 #include "core/logging/log_book.h"
 #include "core/state/scope.h"
+#include "core/storage/zip_archive.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSysInfo>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 namespace diagnostics {
 
@@ -125,59 +122,16 @@ QList<BundleFile> bundleFiles(const BundleInputs &in)
 
 bool writeZip(const QString &path, const QList<BundleFile> &files, QString *error)
 {
-    QBuffer buffer;
-    {
-        QuaZip zip(&buffer);
-        if (!zip.open(QuaZip::mdCreate)) {
-            *error = QStringLiteral("the archive could not be started");
-            return false;
-        }
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const BundleFile &file : files) {
-            QuaZipFile entry(&zip);
-            QuaZipNewInfo info(file.name);
-            info.dateTime = now;
-            info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                | QFileDevice::ReadOther);
-            if (!entry.open(QIODevice::WriteOnly, info) || entry.write(file.bytes) != file.bytes.size()) {
-                *error = QStringLiteral("the archive could not be written");
-                return false;
-            }
-            entry.close();
-            if (entry.getZipError() != 0) {
-                *error = QStringLiteral("the archive could not be written");
-                return false;
-            }
-        }
-        zip.close();
-        if (zip.getZipError() != 0) {
-            *error = QStringLiteral("the archive could not be finished");
-            return false;
-        }
-    }
+    QList<zip_archive::Entry> entries;
+    for (const BundleFile &file : files)
+        entries.append({file.name, file.bytes});
+    const QByteArray archive = zip_archive::make(entries, QDateTime::currentDateTime());
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(archive) != archive.size() || !out.commit()) {
         *error = out.errorString();
         return false;
     }
     return true;
-}
-
-std::optional<QList<BundleFile>> readZip(const QString &path)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return std::nullopt;
-    QList<BundleFile> files;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        files.append({zip.getCurrentFileName(), entry.readAll()});
-    }
-    if (zip.getZipError() != 0)
-        return std::nullopt;
-    return files;
 }
 
 BundleInputs gatherInputs(Scope &scope)

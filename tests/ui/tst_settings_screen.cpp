@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/zip_reader.h"
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "app/diagnostics_bundle.h"
+#include "support/zip_reader.h"
 #include "core/network/request_log.h"
 
 using namespace diagnostics;
