@@ -6,6 +6,7 @@
 #include "app/auth_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/credential_store_error.h"
+#include "core/storage/secret_service.h"
 #include "support/locked_secret_service.h"
 #include "support/silent_secret_service.h"
 #include "support/task_helpers.h"
@@ -176,6 +177,49 @@ private slots:
         failsInTime(store.remove(), "remove");
         // It was the silent service that held them up, not a missing one.
         QVERIFY2(!service.calls().isEmpty(), "the store never called the Secret Service");
+    }
+
+    // The console speaks to the Secret Service itself wherever QtKeychain
+    // would have gone there; KDE sessions keep QtKeychain, whose entries
+    // live in the wallet, so nobody is signed out by an update.
+    void secretServiceWhereQtKeychainWent_data()
+    {
+        QTest::addColumn<QString>("currentDesktop");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("kdeFullSession");
+        QTest::addColumn<bool>("secretService");
+        QTest::newRow("GNOME") << "GNOME" << "gnome" << "" << true;
+        QTest::newRow("Ubuntu's GNOME") << "ubuntu:GNOME" << "ubuntu" << "" << true;
+        QTest::newRow("XFCE") << "XFCE" << "xfce" << "" << true;
+        QTest::newRow("no desktop") << "" << "" << "" << true;
+        QTest::newRow("KDE") << "KDE" << "plasma" << "true" << false;
+        QTest::newRow("KDE by its session only") << "" << "kde" << "" << false;
+        QTest::newRow("KDE by its full session") << "" << "" << "true" << false;
+    }
+    void secretServiceWhereQtKeychainWent()
+    {
+        QFETCH(QString, currentDesktop);
+        QFETCH(QString, session);
+        QFETCH(QString, kdeFullSession);
+        const QByteArray names[] = {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                    "GNOME_DESKTOP_SESSION_ID"};
+        const QString values[] = {currentDesktop, session, kdeFullSession, QString()};
+        QList<std::optional<QByteArray>> saved;
+        for (int i = 0; i < 4; ++i) {
+            saved << (qEnvironmentVariableIsSet(names[i]) ? std::optional(qgetenv(names[i])) : std::nullopt);
+            if (values[i].isEmpty())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], values[i].toUtf8());
+        }
+        const bool preferred = secret_service::isPreferredStore();
+        for (int i = 0; i < 4; ++i) {
+            if (saved[i])
+                qputenv(names[i], *saved[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        QTEST(preferred, "secretService");
     }
 
     // Entries keep the form the console gave them before it spoke to the
