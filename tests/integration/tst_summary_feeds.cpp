@@ -94,6 +94,20 @@ class TestSummaryFeeds : public QObject
     }
     void selectHub(const QString &id) { m_scope->controller(selectedDeviceProvider)->setDevice(id); }
 
+    // Hub feeds an hour apart (and an hour between retries), whose summary
+    // fetches answer 503 while `failing` holds.
+    void startHourlyFeedsThatFailWhen(const bool &failing)
+    {
+        m_server->setHandler([this, &failing](const RecordedRequest &request) {
+            if (failing && isSummaryRequest(request))
+                return ScriptedResponse::json(503, QJsonObject());
+            return answerFor(request);
+        });
+        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{1h, 1h});
+        m_scope->overrideWith(feedRetryProvider, FeedRetry{{1h}});
+        selectHub(QStringLiteral("hub-1"));
+    }
+
     // The request timeline for the log, in the server's time from the first
     // request, with the test's own steps (marks) in between.
     void logTimeline(const QList<RecordedRequest> &requests, const QList<QPair<qint64, QByteArray>> &marks = {})
@@ -387,14 +401,7 @@ private slots:
     void wakeFetchesAtOnce()
     {
         bool failing = false;
-        m_server->setHandler([&](const RecordedRequest &request) {
-            if (failing && isSummaryRequest(request))
-                return ScriptedResponse::json(503, QJsonObject());
-            return answerFor(request);
-        });
-        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{1h, 1h});
-        m_scope->overrideWith(feedRetryProvider, FeedRetry{{1h}});
-        selectHub(QStringLiteral("hub-1"));
+        startHourlyFeedsThatFailWhen(failing);
         FeedWaker waker(*m_scope);
         QList<SummaryFeedValue> seen;
         auto summary = m_scope->watch(dashboardSummaryProvider, [&](const SummaryFeedValue &value) { seen << value; });
@@ -430,14 +437,7 @@ private slots:
     void networkStateOnlyAfterAFailure()
     {
         bool failing = false;
-        m_server->setHandler([&](const RecordedRequest &request) {
-            if (failing && isSummaryRequest(request))
-                return ScriptedResponse::json(503, QJsonObject());
-            return answerFor(request);
-        });
-        makeScope(QStringLiteral("app-key"), QStringLiteral("tok-1"), FeedPauses{1h, 1h});
-        m_scope->overrideWith(feedRetryProvider, FeedRetry{{1h}});
-        selectHub(QStringLiteral("hub-1"));
+        startHourlyFeedsThatFailWhen(failing);
         FeedWaker waker(*m_scope);
         waker.listenToNetworkOnceFeedsFail();
         auto summary = m_scope->watch(dashboardSummaryProvider, [](const SummaryFeedValue &) {});

@@ -1,7 +1,8 @@
 #include "locked_secret_service.h"
 
+#include "silent_secret_service.h"
+
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -23,14 +24,7 @@ QVariant paths(const QStringList &list)
 
 bool LockedSecretService::start()
 {
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                        QStringLiteral("kv-locked-secret-service"));
-    if (!bus.isConnected() || !bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
-        return false;
-    return bus.interface()->registerService(QStringLiteral("org.freedesktop.secrets"),
-                                            QDBusConnectionInterface::DontQueueService,
-                                            QDBusConnectionInterface::DontAllowReplacement)
-        == QDBusConnectionInterface::ServiceRegistered;
+    return serveAsSecretService(this, QStringLiteral("kv-locked-secret-service"));
 }
 
 bool LockedSecretService::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)

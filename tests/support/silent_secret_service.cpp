@@ -6,21 +6,25 @@
 #include <QDBusMessage>
 #include <QProcess>
 
-bool SilentSecretService::start()
+bool serveAsSecretService(QDBusVirtualObject *service, const QString &connectionName)
 {
     // A connection of its own: the client in this same process must reach
     // it through the bus, as it reaches a real keyring, or Qt would deliver
     // its calls locally, where no answer can wait.
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                        QStringLiteral("kv-silent-secret-service"));
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
     if (!bus.isConnected())
         return false;
-    if (!bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
+    if (!bus.registerVirtualObject(QStringLiteral("/"), service, QDBusConnection::SubPath))
         return false;
     return bus.interface()->registerService(QStringLiteral("org.freedesktop.secrets"),
                                             QDBusConnectionInterface::DontQueueService,
                                             QDBusConnectionInterface::DontAllowReplacement)
         == QDBusConnectionInterface::ServiceRegistered;
+}
+
+bool SilentSecretService::start()
+{
+    return serveAsSecretService(this, QStringLiteral("kv-silent-secret-service"));
 }
 
 bool SilentSecretService::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)

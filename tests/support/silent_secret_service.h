@@ -29,6 +29,10 @@ private:
     QStringList m_calls;
 };
 
+// Takes the Secret Service name on the session bus for `service`, on a
+// connection of its own named `connectionName`; false when it cannot.
+bool serveAsSecretService(QDBusVirtualObject *service, const QString &connectionName);
+
 struct ChildRun
 {
     bool finished = false;

@@ -43,6 +43,22 @@ struct DosStamp
     quint16 date;
 };
 
+// The fields the local header and the directory's entry share, from the
+// version needed to the name's length.
+void putEntryFields(QByteArray &out, DosStamp when, quint32 crc, quint32 packed, quint32 size, quint16 nameLength)
+{
+    put16(out, kVersion);
+    put16(out, kUtf8Names);
+    put16(out, kDeflate);
+    put16(out, when.time);
+    put16(out, when.date);
+    put32(out, crc);
+    put32(out, packed);
+    put32(out, size);
+    put16(out, nameLength);
+    put16(out, 0); // no extra field
+}
+
 DosStamp dosStamp(const QDateTime &stamp)
 {
     const QDate d = stamp.date();
@@ -85,32 +101,18 @@ QByteArray make(const QList<Entry> &entries, const QDateTime &stamp)
         const quint32 crc = crc32(entry.bytes);
         const quint32 offset = quint32(archive.size());
 
+        const quint32 packed = quint32(data.size());
+        const quint32 size = quint32(entry.bytes.size());
+        const quint16 nameLength = quint16(name.size());
+
         put32(archive, 0x04034b50);
-        put16(archive, kVersion);
-        put16(archive, kUtf8Names);
-        put16(archive, kDeflate);
-        put16(archive, when.time);
-        put16(archive, when.date);
-        put32(archive, crc);
-        put32(archive, quint32(data.size()));
-        put32(archive, quint32(entry.bytes.size()));
-        put16(archive, quint16(name.size()));
-        put16(archive, 0); // no extra field
+        putEntryFields(archive, when, crc, packed, size, nameLength);
         archive += name;
         archive += data;
 
         put32(directory, 0x02014b50);
         put16(directory, kMadeOnUnix | kVersion);
-        put16(directory, kVersion);
-        put16(directory, kUtf8Names);
-        put16(directory, kDeflate);
-        put16(directory, when.time);
-        put16(directory, when.date);
-        put32(directory, crc);
-        put32(directory, quint32(data.size()));
-        put32(directory, quint32(entry.bytes.size()));
-        put16(directory, quint16(name.size()));
-        put16(directory, 0); // extra field
+        putEntryFields(directory, when, crc, packed, size, nameLength);
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes
