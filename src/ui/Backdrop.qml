@@ -11,7 +11,7 @@ Rectangle {
     enabled: false
     Image {
         anchors.fill: parent
-        source: "qrc:/Kelvora/assets/images/splash_bg.png"
+        source: Pictures.url("assets/images/splash_bg")
         // Held at half size (1 MiB, not 4): it is soft and lies mostly
         // behind blurred glass, so scaling it up costs no visible detail.
         sourceSize.width: 640

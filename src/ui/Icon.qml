@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Kelvora
 
 // One of the outlined line icons (drawn from art/icons at build time), shown
 // crisply at any scale. With `color` set the strokes take that colour where
@@ -21,7 +22,7 @@ Item {
         visible: !icon.tinted
         sourceSize.width: icon.size * 2
         sourceSize.height: icon.size * 2
-        source: icon.name ? "qrc:/Kelvora/ui/icons/" + icon.name + ".png" : ""
+        source: icon.name ? Pictures.url("ui/icons/" + icon.name) : ""
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true

@@ -281,7 +281,7 @@ FocusScope {
 
                 Image {
                     anchors.fill: parent
-                    source: "qrc:/Kelvora/assets/images/ai_auto_on_btn.png"
+                    source: Pictures.url("assets/images/ai_auto_on_btn")
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                     mipmap: true

@@ -56,7 +56,7 @@ FocusScope {
                         Image {
                             anchors.fill: parent
                             anchors.margins: 4
-                            source: "qrc:/Kelvora/assets/images/kelvora_brand_icon.png"
+                            source: Pictures.url("assets/images/kelvora_brand_icon")
                             sourceSize.width: 88
                             sourceSize.height: 88
                             fillMode: Image.PreserveAspectFit
