@@ -38,21 +38,33 @@
 
 namespace {
 
+// One task that catches: QCoro 0.8's waitFor never returns when its task
+// throws (a backend not up yet, a refused sign-in).
+QCoro::Task<int> signInSteps(QStringList args)
+{
+    try {
+        const auto api = std::make_shared<ApiClient>(args.at(1), args.at(0));
+        const AuthResult session = co_await AuthRepository(api).login(args.at(2), args.at(3));
+        co_await CredentialStore().set(session.token);
+        const QString hub = session.user.defaultDeviceId.value_or(QString());
+        const ApiClient authed(args.at(1), args.at(0), session.token);
+        const QString path = QStringLiteral("/v1/app/devices/") + QString::fromLatin1(QUrl::toPercentEncoding(hub))
+            + QStringLiteral("/summary");
+        const ApiResponse response = co_await authed.get(path);
+        QFile out(args.at(4));
+        if (!response.body.json().isObject() || !out.open(QIODevice::WriteOnly))
+            co_return 1;
+        out.write(QJsonDocument(response.body.json().toObject()).toJson(QJsonDocument::Compact));
+        co_return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "sign-in failed: %s\n", error.what());
+        co_return 1;
+    }
+}
+
 int signIn(const QStringList &args)
 {
-    const auto api = std::make_shared<ApiClient>(args.at(1), args.at(0));
-    const AuthResult session = QCoro::waitFor(AuthRepository(api).login(args.at(2), args.at(3)));
-    QCoro::waitFor(CredentialStore().set(session.token));
-    const QString hub = session.user.defaultDeviceId.value_or(QString());
-    const ApiClient authed(args.at(1), args.at(0), session.token);
-    const QString path = QStringLiteral("/v1/app/devices/") + QString::fromLatin1(QUrl::toPercentEncoding(hub))
-        + QStringLiteral("/summary");
-    const ApiResponse response = QCoro::waitFor(authed.get(path));
-    QFile out(args.at(4));
-    if (!response.body.json().isObject() || !out.open(QIODevice::WriteOnly))
-        return 1;
-    out.write(QJsonDocument(response.body.json().toObject()).toJson(QJsonDocument::Compact));
-    return 0;
+    return QCoro::waitFor(signInSteps(args));
 }
 
 int decode(const QStringList &args)
