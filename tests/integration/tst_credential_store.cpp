@@ -6,7 +6,9 @@
 #include "app/auth_state.h"
 #include "core/storage/credential_store.h"
 #include "core/storage/credential_store_error.h"
+#if defined(Q_OS_LINUX)
 #include "core/storage/secret_service.h"
+#endif
 #include "support/locked_secret_service.h"
 #include "support/silent_secret_service.h"
 #include "support/task_helpers.h"
@@ -198,6 +200,9 @@ private slots:
     }
     void secretServiceWhereQtKeychainWent()
     {
+#if !defined(Q_OS_LINUX)
+        QSKIP("the Secret Service is Linux's");
+#else
         QFETCH(QString, currentDesktop);
         QFETCH(QString, session);
         QFETCH(QString, kdeFullSession);
@@ -220,6 +225,7 @@ private slots:
                 qunsetenv(names[i]);
         }
         QTEST(preferred, "secretService");
+#endif
     }
 
     // Entries keep the form the console gave them before it spoke to the
