@@ -16,7 +16,6 @@
 #include <QSaveFile>
 #include <QSysInfo>
 
-
 namespace diagnostics {
 
 namespace {

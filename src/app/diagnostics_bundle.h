@@ -61,7 +61,6 @@ QString scrub(QString text, const QStringList &secrets);
 // appears only when complete. False with a reason in the user's words.
 bool writeZip(const QString &path, const QList<BundleFile> &files, QString *error);
 
-
 // What the running console holds now, read from its cells (the history
 // facts are filled by the caller, who may wait for the store).
 BundleInputs gatherInputs(Scope &scope);

@@ -49,17 +49,12 @@ void abandon(JobPtr job)
 
 [[noreturn]] void timedOut(const char *operation, std::chrono::milliseconds timeLimit)
 {
-    throw CredentialStoreTimeout(QKeychain::OtherError,
-                                 std::string("credential store: no answer within the time limit of ")
-                                     + std::to_string(timeLimit.count()) + " ms to " + operation
-                                     + " the session token");
+    throwCredentialStoreTimeout(QKeychain::OtherError, operation, timeLimit);
 }
 
 [[noreturn]] void fail(const char *operation, const QKeychain::Job &job)
 {
-    throw CredentialStoreError(job.error(),
-                               std::string("credential store: could not ") + operation
-                                   + " the session token: " + job.errorString().toStdString());
+    throwCredentialStoreError(job.error(), operation, job.errorString().toStdString());
 }
 
 QCoro::Task<std::optional<QString>> readEntry(QString service, QString key,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -27,3 +28,19 @@ class CredentialStoreTimeout : public CredentialStoreError
 public:
     using CredentialStoreError::CredentialStoreError;
 };
+
+// The two messages every backend fails with: `operation` is "read",
+// "store" or "remove"; `reason` the backend's own words, never the secret.
+[[noreturn]] inline void throwCredentialStoreError(int code, const char *operation, const std::string &reason)
+{
+    throw CredentialStoreError(code, std::string("credential store: could not ") + operation
+                                         + " the session token: " + reason);
+}
+
+[[noreturn]] inline void throwCredentialStoreTimeout(int code, const char *operation,
+                                                      std::chrono::milliseconds timeLimit)
+{
+    throw CredentialStoreTimeout(code, std::string("credential store: no answer within the time limit of ")
+                                           + std::to_string(timeLimit.count()) + " ms to " + operation
+                                           + " the session token");
+}

@@ -123,31 +123,51 @@ public:
 
     [[noreturn]] void fail(int code, const QString &reason) const
     {
-        throw CredentialStoreError(code, std::string("credential store: could not ") + m_operation
-                                             + " the session token: " + reason.toStdString());
+        throwCredentialStoreError(code, m_operation, reason.toStdString());
     }
 
-    [[noreturn]] void timedOut() const
+    [[noreturn]] void timedOut() const { throwCredentialStoreTimeout(OtherError, m_operation, m_entry.timeLimit); }
+
+    // The reply as it came, an error reply too.
+    QCoro::Task<QDBusMessage> send(const QString &path, const QString &interface, const QString &method,
+                                   QList<QVariant> arguments)
     {
-        throw CredentialStoreTimeout(OtherError,
-                                     std::string("credential store: no answer within the time limit of ")
-                                         + std::to_string(m_entry.timeLimit.count()) + " ms to "
-                                         + m_operation + " the session token");
+        QDBusMessage message = QDBusMessage::createMethodCall(kBusName, path, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, remainingMs()));
+        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+        co_return watcher.reply();
     }
 
     // The arguments of the reply; throws on an error reply.
     QCoro::Task<QList<QVariant>> call(const QString &path, const QString &interface, const QString &method,
                                       QList<QVariant> arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kBusName, path, interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, remainingMs()));
-        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
-        const QDBusMessage reply = watcher.reply();
+        const QDBusMessage reply = co_await send(path, interface, method, std::move(arguments));
         if (reply.type() == QDBusMessage::ErrorMessage)
             failWith(reply.errorName(), reply.errorMessage());
         co_return reply.arguments();
     }
+
+    // A session open for as long as this lives: sessions otherwise last as
+    // long as the bus connection, which is the console's.
+    class Session
+    {
+    public:
+        Session(QDBusConnection bus, QDBusObjectPath path) : m_bus(std::move(bus)), m_path(std::move(path)) { }
+        Session(const Session &) = delete;
+        Session &operator=(const Session &) = delete;
+        ~Session()
+        {
+            m_bus.send(QDBusMessage::createMethodCall(kBusName, m_path.path(), kSessionInterface,
+                                                      QStringLiteral("Close")));
+        }
+        const QDBusObjectPath &path() const { return m_path; }
+
+    private:
+        QDBusConnection m_bus;
+        QDBusObjectPath m_path;
+    };
 
     QCoro::Task<QDBusObjectPath> openSession()
     {
@@ -156,12 +176,7 @@ public:
         co_return pathAt(reply, 1);
     }
 
-    // Sessions live as long as the bus connection, which is the console's.
-    void closeSession(const QDBusObjectPath &session)
-    {
-        m_bus.send(QDBusMessage::createMethodCall(kBusName, session.path(), kSessionInterface,
-                                                  QStringLiteral("Close")));
-    }
+    QDBusConnection bus() const { return m_bus; }
 
     QCoro::Task<Found> search(const Attributes &attributes)
     {
@@ -177,9 +192,10 @@ public:
             co_return Paths{};
         const QList<QVariant> arguments{QVariant::fromValue(objects)};
         const auto reply = co_await call(kServicePath, kServiceInterface, QString::fromLatin1("Unlock"), arguments);
-        co_await completePrompt(pathAt(reply, 1));
-        if (pathAt(reply, 1).path() == kNoObject)
+        const QDBusObjectPath prompt = pathAt(reply, 1);
+        if (prompt.path() == kNoObject)
             co_return pathsAt(reply, 0);
+        co_await completePrompt(prompt);
         // What a prompt unlocked comes in its result; the objects asked for
         // are the same ones.
         co_return objects;
@@ -223,17 +239,13 @@ public:
     QCoro::Task<QDBusObjectPath> defaultCollection()
     {
         const QDBusObjectPath collection(kDefaultCollection);
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            kBusName, kDefaultCollection, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        message.setArguments({kCollectionInterface, QStringLiteral("Locked")});
-        QDBusPendingCallWatcher watcher(m_bus.asyncCall(message, remainingMs()));
-        co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
-        const QDBusMessage reply = watcher.reply();
+        const QList<QVariant> property{kCollectionInterface, QString::fromLatin1("Locked")};
+        const QDBusMessage reply = co_await send(kDefaultCollection, QString::fromLatin1("org.freedesktop.DBus.Properties"),
+                                                 QString::fromLatin1("Get"), property);
         if (reply.type() != QDBusMessage::ErrorMessage) {
             const bool locked = !reply.arguments().isEmpty()
                 && qdbus_cast<QDBusVariant>(reply.arguments().at(0)).variant().toBool();
-            if (locked)
-            {
+            if (locked) {
                 const Paths objects{collection};
                 co_await unlock(objects);
             }
@@ -341,15 +353,8 @@ QCoro::Task<std::optional<QString>> read(Entry entry, Deadline deadline)
         items = co_await exchange.unlock(found.locked);
     if (items.isEmpty())
         exchange.fail(AccessDenied, QStringLiteral("the keyring is locked"));
-    const QDBusObjectPath session = co_await exchange.openSession();
-    Secret secret;
-    try {
-        secret = co_await exchange.secretOf(items.first(), session);
-    } catch (...) {
-        exchange.closeSession(session);
-        throw;
-    }
-    exchange.closeSession(session);
+    const Exchange::Session session(exchange.bus(), co_await exchange.openSession());
+    const Secret secret = co_await exchange.secretOf(items.first(), session.path());
     co_return QString::fromUtf8(encoded ? QByteArray::fromBase64(secret.value) : secret.value);
 }
 
@@ -357,7 +362,7 @@ QCoro::Task<void> write(Entry entry, QString value, Deadline deadline)
 {
     Exchange exchange(entry, deadline, "store");
     const QDBusObjectPath collection = co_await exchange.defaultCollection();
-    const QDBusObjectPath session = co_await exchange.openSession();
+    const Exchange::Session session(exchange.bus(), co_await exchange.openSession());
     Attributes attributes = lookupAttributes(entry, kPlainText);
     // libsecret adds its schema's name; with it, replacing finds the entry
     // an earlier console stored.
@@ -365,18 +370,12 @@ QCoro::Task<void> write(Entry entry, QString value, Deadline deadline)
     const QVariantMap properties{
         {QStringLiteral("org.freedesktop.Secret.Item.Label"), entry.service},
         {QStringLiteral("org.freedesktop.Secret.Item.Attributes"), QVariant::fromValue(attributes)}};
-    const Secret secret{session, {}, value.toUtf8(), QStringLiteral("text/plain")};
-    try {
-        const QList<QVariant> arguments{properties, QVariant::fromValue(secret), true};
-        const auto reply = co_await exchange.call(collection.path(), kCollectionInterface,
-                                                  QString::fromLatin1("CreateItem"), arguments);
-        if (reply.size() > 1)
-            co_await exchange.completePrompt(qvariant_cast<QDBusObjectPath>(reply.at(1)));
-    } catch (...) {
-        exchange.closeSession(session);
-        throw;
-    }
-    exchange.closeSession(session);
+    const Secret secret{session.path(), {}, value.toUtf8(), QStringLiteral("text/plain")};
+    const QList<QVariant> arguments{properties, QVariant::fromValue(secret), true};
+    const auto reply = co_await exchange.call(collection.path(), kCollectionInterface,
+                                              QString::fromLatin1("CreateItem"), arguments);
+    if (reply.size() > 1)
+        co_await exchange.completePrompt(qvariant_cast<QDBusObjectPath>(reply.at(1)));
 }
 
 QCoro::Task<void> erase(Entry entry, Deadline deadline)
