@@ -61,6 +61,10 @@ int main(int argc, char *argv[])
     rootScope.overrideWith(appEnvProvider, AppEnv::fromBuildSettings());
     Scope::setRoot(&rootScope);
 
+    // The pages' script is bindings and small handlers: compiling it to
+    // machine code as it runs costs more start time and memory than it wins.
+    if (!qEnvironmentVariableIsSet("QV4_FORCE_INTERPRETER"))
+        qputenv("QV4_FORCE_INTERPRETER", "1");
     QQmlApplicationEngine engine;
     FirstFrameGate::instance().close();
     if (!loadRootView(engine))

@@ -12,8 +12,9 @@ Rectangle {
     Image {
         anchors.fill: parent
         source: Pictures.url("assets/images/splash_bg")
-        // Held at half size (1 MiB, not 4): it is soft and lies mostly
-        // behind blurred glass, so scaling it up costs no visible detail.
+        // Made and held at half size (1 MiB, not 4): it is soft and lies
+        // mostly behind blurred glass, so scaling it up costs no visible
+        // detail, and a start decodes a quarter of the pixels.
         sourceSize.width: 640
         sourceSize.height: 400
         fillMode: Image.PreserveAspectCrop

@@ -21,37 +21,45 @@ Item {
     // Shader effects need a GPU scene graph; the software one draws without them.
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
-    SoftGlow {
+    // The glow and the blur are made only for the cards that show them:
+    // most cards have neither, and a page holds many cards.
+    Loader {
         anchors.fill: parent
-        visible: card.glowColor.a > 0 && card.effects
-        glowRadius: card.glowRadius
-        spread: 0.05
-        cornerRadius: card.radius + glowRadius
-        color: card.glowColor
+        active: card.glowColor.a > 0 && card.effects
+        sourceComponent: SoftGlow {
+            glowRadius: card.glowRadius
+            spread: 0.05
+            cornerRadius: card.radius + card.glowRadius
+            color: card.glowColor
+        }
     }
 
     // What lies behind the card, drawn small (the blur needs no detail) and
     // blurred into the card's rounded shape by one shader pass.
-    ShaderEffectSource {
-        id: behind
+    Loader {
         anchors.fill: parent
-        visible: false
-        sourceItem: card.blurSource !== null && card.effects ? card.blurSource : null
-        live: true
-        smooth: true
-        textureSize.width: Math.max(1, Math.ceil(card.width / card.blurDownscale))
-        textureSize.height: Math.max(1, Math.ceil(card.height / card.blurDownscale))
-        sourceRect: card.blurSource ? card.mapToItem(card.blurSource, 0, 0, card.width, card.height)
-                                    : Qt.rect(0, 0, 0, 0)
-    }
-    ShaderEffect {
-        anchors.fill: parent
-        visible: card.blurSource !== null && card.effects
-        readonly property var source: behind
-        readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
-        readonly property size itemSize: Qt.size(width, height)
-        readonly property real radius: card.radius
-        fragmentShader: visible ? "qrc:/Kelvora/ui/shaders/glass_blur.frag.qsb" : ""
+        active: card.blurSource !== null && card.effects
+        sourceComponent: Item {
+            ShaderEffectSource {
+                id: behind
+                anchors.fill: parent
+                visible: false
+                sourceItem: card.blurSource
+                live: true
+                smooth: true
+                textureSize.width: Math.max(1, Math.ceil(card.width / card.blurDownscale))
+                textureSize.height: Math.max(1, Math.ceil(card.height / card.blurDownscale))
+                sourceRect: card.mapToItem(card.blurSource, 0, 0, card.width, card.height)
+            }
+            ShaderEffect {
+                anchors.fill: parent
+                readonly property var source: behind
+                readonly property size texel: Qt.size(1 / behind.textureSize.width, 1 / behind.textureSize.height)
+                readonly property size itemSize: Qt.size(width, height)
+                readonly property real radius: card.radius
+                fragmentShader: "qrc:/Kelvora/ui/shaders/glass_blur.frag.qsb"
+            }
+        }
     }
 
     Rectangle {

@@ -20,8 +20,9 @@ Item {
         id: picture
         anchors.fill: parent
         visible: !icon.tinted
-        sourceSize.width: icon.size * 2
-        sourceSize.height: icon.size * 2
+        // Set whole: width and height set apart read the picture twice. (The
+        // linter does not know the size converts to whole pixels.)
+        sourceSize: Qt.size(icon.size * 2, icon.size * 2) // qmllint disable type
         source: icon.name ? Pictures.url("ui/icons/" + icon.name) : ""
         fillMode: Image.PreserveAspectFit
         smooth: true

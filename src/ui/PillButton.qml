@@ -55,12 +55,15 @@ AbstractButton {
             font.weight: pill.fontWeight
             font.letterSpacing: 0.6
         }
-        BusyIndicator {
+        // Made while busy only: a page has many pills, seldom a busy one.
+        Loader {
             anchors.centerIn: parent
-            visible: pill.busy
-            running: pill.busy
+            active: pill.busy
             height: parent.height * 0.7
             width: height
+            sourceComponent: BusyIndicator {
+                running: true
+            }
         }
         Icon {
             anchors.verticalCenter: parent.verticalCenter

@@ -20,26 +20,26 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 ICO_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
-def png_bytes(w, h, pixels):
+def png_bytes(w, h, pixels, channels=4):
     raw = bytearray()
     for y in range(h):
         raw.append(0)
-        raw.extend(pixels[y * w * 4:(y + 1) * w * 4])
+        raw.extend(pixels[y * w * channels:(y + 1) * w * channels])
 
     def chunk(tag, data):
         c = struct.pack(">I", len(data)) + tag + data
         return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6 if channels == 4 else 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     return png
 
 
-def write_png(path, w, h, pixels):
+def write_png(path, w, h, pixels, channels=4):
     with open(path, "wb") as f:
-        f.write(png_bytes(w, h, pixels))
+        f.write(png_bytes(w, h, pixels, channels))
 
 
 def write_ico(path, pngs):
@@ -201,6 +201,19 @@ def downsample(px, n, f):
     return out
 
 
+def opaque_half(px, w, h):
+    # The backdrop is soft and lies behind blurred glass: drawn at full size,
+    # kept at half (a quarter of the decoding at every start) and without
+    # alpha, so it is drawn as opaque.
+    out = bytearray()
+    for j in range(h // 2):
+        for i in range(w // 2):
+            k = (2 * j * w + 2 * i) * 4
+            for c in range(3):
+                out.append((px[k + c] + px[k + 4 + c] + px[k + w * 4 + c] + px[k + w * 4 + 4 + c] + 2) // 4)
+    return out
+
+
 def app_icon(n):
     # Below 64 pixels the rim and the bolt's point are thinner than a pixel:
     # draw larger and average down rather than let them break up.
@@ -222,7 +235,7 @@ def write_app_icons():
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    write_png(os.path.join(OUT, "splash_bg.png"), 1280, 800, backdrop())
+    write_png(os.path.join(OUT, "splash_bg.png"), 640, 400, opaque_half(backdrop(), 1280, 800), channels=3)
     write_png(os.path.join(OUT, "kelvora_brand_icon.png"), 256, 256, brand_icon())
     write_png(os.path.join(OUT, "ai_auto_on_btn.png"), 320, 320, mode_tile())
     write_app_icons()

@@ -17,6 +17,7 @@ namespace {
 
 // "KVHS" in the file's header: tells our file from any other SQLite file.
 constexpr qint64 kApplicationId = 0x4B564853;
+constexpr int kPageCacheKiB = 256;
 
 qint64 floorTo(qint64 ms, qint64 step)
 {
@@ -176,8 +177,13 @@ HistoryDb::OpenOutcome HistoryDb::open(qint64 nowMs)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (db.open())
+        if (db.open()) {
+            // The whole-file check at opening reads every page, and SQLite's
+            // own cache (2 MiB by default) would keep them for the whole
+            // run; the system caches the file anyway.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
             return true;
+        }
         m_lastError = db.lastError().text();
         return false;
     };
