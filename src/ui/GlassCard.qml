@@ -22,11 +22,13 @@ Item {
     readonly property bool effects: GraphicsInfo.api !== GraphicsInfo.Software
 
     // The glow and the blur are made only for the cards that show them:
-    // most cards have neither, and a page holds many cards.
-    Loader {
-        anchors.fill: parent
-        active: card.glowColor.a > 0 && card.effects
-        sourceComponent: SoftGlow {
+    // most cards have neither, and a page holds many cards. (Repeaters, not
+    // Loaders: they can make this file's bound components.)
+    Repeater {
+        model: card.glowColor.a > 0 && card.effects ? 1 : 0
+        delegate: SoftGlow {
+            width: card.width
+            height: card.height
             glowRadius: card.glowRadius
             spread: 0.05
             cornerRadius: card.radius + card.glowRadius
@@ -36,10 +38,11 @@ Item {
 
     // What lies behind the card, drawn small (the blur needs no detail) and
     // blurred into the card's rounded shape by one shader pass.
-    Loader {
-        anchors.fill: parent
-        active: card.blurSource !== null && card.effects
-        sourceComponent: Item {
+    Repeater {
+        model: card.blurSource !== null && card.effects ? 1 : 0
+        delegate: Item {
+            width: card.width
+            height: card.height
             ShaderEffectSource {
                 id: behind
                 anchors.fill: parent

@@ -147,7 +147,8 @@ private slots:
         const double h = size.height();
         const auto screen = placeScreen("SplashScreen", size);
         QVERIFY(screen);
-        QTRY_VERIFY(part(screen.get(), "splashSignIn")->isVisible()); // once the restore has ended
+        // Made once the restore has ended.
+        QTRY_VERIFY(part(screen.get(), "splashSignIn") && part(screen.get(), "splashSignIn")->isVisible());
         QQuickItem *signIn = part(screen.get(), "splashSignIn");
         QVERIFY(qAbs(signIn->width() - pill) < 1e-6);
         QCOMPARE(signIn->height(), 58 * scale);

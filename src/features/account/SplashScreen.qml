@@ -10,7 +10,9 @@ FocusScope {
     // Layout: sizes follow the screen scale of its width, the rows sit at
     // fixed fractions of its height. In a short window the entry rows move
     // up so "Register" stays clear of the footer.
-    readonly property real s: Look.screenScale(screen.width)
+    // Until the stack has sized the page, the window's width: laid out at
+    // the smallest scale first, every row would be laid out twice at start.
+    readonly property real s: Look.screenScale(screen.width > 0 ? screen.width : Look.windowWidth)
     readonly property real sideInset: 24 * screen.s
     readonly property real footerTop: 0.88 * screen.height
     readonly property real statusTop: Math.min(0.68 * screen.height,
@@ -76,21 +78,26 @@ FocusScope {
         }
     }
 
-    PillButton {
-        id: signInButton
-        objectName: "splashSignIn"
-        visible: splash.view.showEntryButtons
-        focus: signInButton.visible
-        x: (screen.width - signInButton.width) / 2
-        y: screen.statusTop
-        // 78 % of the width within 280..340.
-        width: Math.max(280, Math.min(340, screen.width * 0.78))
-        height: 58 * screen.s
-        s: screen.s
-        chevron: true
-        text: splash.view.signInLabel
-        fontSize: 17 * screen.s
-        onClicked: splash.openSignIn()
+    // Made once it is offered: on the restore path the way in never is, and
+    // on the way to the first frame it is not yet. (A repeater, not a
+    // Loader: it can make this file's bound components.)
+    Repeater {
+        model: splash.view.showEntryButtons ? 1 : 0
+        delegate: PillButton {
+            id: signInButton
+            objectName: "splashSignIn"
+            focus: true
+            x: (screen.width - signInButton.width) / 2
+            y: screen.statusTop
+            // 78 % of the width within 280..340.
+            width: Math.max(280, Math.min(340, screen.width * 0.78))
+            height: 58 * screen.s
+            s: screen.s
+            chevron: true
+            text: splash.view.signInLabel
+            fontSize: 17 * screen.s
+            onClicked: splash.openSignIn()
+        }
     }
 
     LinkButton {
