@@ -29,11 +29,16 @@ Item {
         mipmap: true
     }
     // Reads the picture's texture directly: no layer, no extra render pass.
-    ShaderEffect {
-        anchors.fill: parent
-        visible: icon.tinted
-        readonly property Image source: picture
-        readonly property color color: icon.color
-        fragmentShader: icon.tinted ? "qrc:/Kelvora/ui/shaders/tint.frag.qsb" : ""
+    // Made only for a tinted icon, as most are not (a repeater, not a
+    // Loader: it can make this file's bound components).
+    Repeater {
+        model: icon.tinted ? 1 : 0
+        delegate: ShaderEffect {
+            width: icon.width
+            height: icon.height
+            readonly property Image source: picture
+            readonly property color color: icon.color
+            fragmentShader: "qrc:/Kelvora/ui/shaders/tint.frag.qsb"
+        }
     }
 }
