@@ -22,15 +22,14 @@ FocusScope {
         }
         // The shell draws its own; a hub page outside it gets the same bar.
         Loader {
+            id: ownBar
             objectName: "pageConnectionBar"
             active: page.route.ownBar === true
             anchors.top: parent.top
             anchors.topMargin: 4
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width - 40
-            sourceComponent: ConnectionBar {
-                model: ConnectionModel {}
-            }
+            source: ownBar.active ? "qrc:/Kelvora/features/connection/PageConnectionBar.qml" : ""
         }
         // The shell stays; only the section beside its rail follows the route.
         Binding {
