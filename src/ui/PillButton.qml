@@ -61,9 +61,7 @@ AbstractButton {
             active: pill.busy
             height: parent.height * 0.7
             width: height
-            sourceComponent: BusyIndicator {
-                running: true
-            }
+            source: "qrc:/Kelvora/ui/PillBusyIndicator.qml"
         }
         Icon {
             anchors.verticalCenter: parent.verticalCenter
