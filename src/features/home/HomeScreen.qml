@@ -102,34 +102,38 @@ Item {
                 }
             }
 
-            GlassCard {
-                id: errorCard
-                objectName: "homeError"
-                width: page.width
-                visible: home.view.page === LoadState.Error
-                height: errorText.implicitHeight + 2 * errorCard.padding
-                padding: 18 * screen.s
-                borderColor: AppColors.alpha(AppColors.failure, 0.35)
-                glowColor: AppColors.alpha(AppColors.failure, 0.08)
-                glowRadius: 18 * screen.s
-                PlainText {
-                    id: errorText
-                    objectName: "errorMessage"
-                    width: errorCard.width - 2 * errorCard.padding
-                    text: home.view.errorMessage
-                    color: AppColors.white
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 14 * screen.s
-                    lineHeight: 1.2
+            // Made in their states only (repeaters make bound components).
+            Repeater {
+                model: home.view.page === LoadState.Error ? 1 : 0
+                delegate: GlassCard {
+                    id: errorCard
+                    objectName: "homeError"
+                    width: page.width
+                    height: errorText.implicitHeight + 2 * errorCard.padding
+                    padding: 18 * screen.s
+                    borderColor: AppColors.alpha(AppColors.failure, 0.35)
+                    glowColor: AppColors.alpha(AppColors.failure, 0.08)
+                    glowRadius: 18 * screen.s
+                    PlainText {
+                        id: errorText
+                        objectName: "errorMessage"
+                        width: errorCard.width - 2 * errorCard.padding
+                        text: home.view.errorMessage
+                        color: AppColors.white
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14 * screen.s
+                        lineHeight: 1.2
+                    }
                 }
             }
-            NoHubCard {
-                width: page.width
-                visible: home.view.noHub
-                title: home.view.noHubTitle
-                text: home.view.noHubText
+            Repeater {
+                model: home.view.noHub ? 1 : 0
+                delegate: NoHubCard {
+                    width: page.width
+                    title: home.view.noHubTitle
+                    text: home.view.noHubText
+                }
             }
-
             NoticeLine {
                 objectName: "hubNotice"
                 width: page.width
