@@ -61,6 +61,24 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
+# Qt 6.4's Loader makes its item in a context of its own, and a file with
+# bound components refuses that at run time ("Cannot instantiate bound
+# component outside its creation context"): there, a part made on demand is
+# a Repeater (`model: shown ? 1 : 0`). The linter does not see it, and the
+# tests' software renderer never shows some such parts (glows, blur).
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH rel "${QML_ROOT}" "${file}")
+  file(STRINGS "${file}" bound REGEX "^pragma ComponentBehavior: *Bound")
+  if(NOT bound)
+    continue()
+  endif()
+  file(STRINGS "${file}" loaders REGEX "sourceComponent:")
+  foreach(line IN LISTS loaders)
+    string(STRIP "${line}" line)
+    string(APPEND ours "Warning: ${rel}: a Loader cannot make this bound file's components, use a Repeater: ${line}\n")
+  endforeach()
+endforeach()
+
 if(ours)
   message("${out}")
   message(FATAL_ERROR "qmllint warnings in our QML:\n${ours}")
