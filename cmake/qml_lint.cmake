@@ -47,36 +47,33 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# Screens take colours from AppColors tokens only (src/ui and the tokens
-# themselves are where a colour is defined).
-foreach(file IN LISTS files)
-  file(RELATIVE_PATH rel "${QML_ROOT}" "${file}")
-  if(NOT rel MATCHES "^(features|app)/")
-    continue()
-  endif()
-  file(STRINGS "${file}" literals REGEX "Qt\\.rgba\\(|\"#[0-9A-Fa-f]+\"")
-  foreach(line IN LISTS literals)
+# Each line of `file` matching `regex` is one of our warnings, saying `why`.
+function(flag_lines file rel regex why)
+  file(STRINGS "${file}" found REGEX "${regex}")
+  foreach(line IN LISTS found)
     string(STRIP "${line}" line)
-    string(APPEND ours "Warning: ${rel}: colour literal, use an AppColors token: ${line}\n")
+    string(APPEND ours "Warning: ${rel}: ${why}: ${line}\n")
   endforeach()
-endforeach()
+  set(ours "${ours}" PARENT_SCOPE)
+endfunction()
 
-# Qt 6.4's Loader makes its item in a context of its own, and a file with
-# bound components refuses that at run time ("Cannot instantiate bound
-# component outside its creation context"): there, a part made on demand is
-# a Repeater (`model: shown ? 1 : 0`). The linter does not see it, and the
-# tests' software renderer never shows some such parts (glows, blur).
 foreach(file IN LISTS files)
   file(RELATIVE_PATH rel "${QML_ROOT}" "${file}")
-  file(STRINGS "${file}" bound REGEX "^pragma ComponentBehavior: *Bound")
-  if(NOT bound)
-    continue()
+  # Screens take colours from AppColors tokens only (src/ui and the tokens
+  # themselves are where a colour is defined).
+  if(rel MATCHES "^(features|app)/")
+    flag_lines("${file}" "${rel}" "Qt\\.rgba\\(|\"#[0-9A-Fa-f]+\"" "colour literal, use an AppColors token")
   endif()
-  file(STRINGS "${file}" loaders REGEX "sourceComponent:")
-  foreach(line IN LISTS loaders)
-    string(STRIP "${line}" line)
-    string(APPEND ours "Warning: ${rel}: a Loader cannot make this bound file's components, use a Repeater: ${line}\n")
-  endforeach()
+  # Qt 6.4's Loader makes its item in a context of its own, and a file with
+  # bound components refuses that at run time ("Cannot instantiate bound
+  # component outside its creation context"): there, a part made on demand
+  # is a Repeater (`model: shown ? 1 : 0`). The linter does not see it, and
+  # the tests' software renderer never shows some such parts (glows, blur).
+  file(STRINGS "${file}" bound REGEX "^pragma ComponentBehavior: *Bound")
+  if(bound)
+    flag_lines("${file}" "${rel}" "sourceComponent:"
+               "a Loader cannot make this bound file's components, use a Repeater")
+  endif()
 endforeach()
 
 if(ours)
