@@ -181,19 +181,18 @@ def mode_tile(n=320):
     return px
 
 
-def downsample(px, n, f):
+def downsample(px, w, h, f):
     # Box filter weighted by alpha, so fully transparent pixels lend the
     # edge no colour.
-    m = n // f
     out = bytearray()
-    for j in range(m):
-        for i in range(m):
+    for j in range(h // f):
+        for i in range(w // f):
             r = g = b = a = 0
             for y in range(j * f, j * f + f):
                 for x in range(i * f, i * f + f):
-                    k = (y * n + x) * 4
-                    w = px[k + 3]
-                    r, g, b, a = r + px[k] * w, g + px[k + 1] * w, b + px[k + 2] * w, a + w
+                    k = (y * w + x) * 4
+                    wt = px[k + 3]
+                    r, g, b, a = r + px[k] * wt, g + px[k + 1] * wt, b + px[k + 2] * wt, a + wt
             if a:
                 out += bytes((round(r / a), round(g / a), round(b / a), round(a / (f * f))))
             else:
@@ -201,24 +200,18 @@ def downsample(px, n, f):
     return out
 
 
-def opaque_half(px, w, h):
+def without_alpha(px):
     # The backdrop is soft and lies behind blurred glass: drawn at full size,
     # kept at half (a quarter of the decoding at every start) and without
     # alpha, so it is drawn as opaque.
-    out = bytearray()
-    for j in range(h // 2):
-        for i in range(w // 2):
-            k = (2 * j * w + 2 * i) * 4
-            for c in range(3):
-                out.append((px[k + c] + px[k + 4 + c] + px[k + w * 4 + c] + px[k + w * 4 + 4 + c] + 2) // 4)
-    return out
+    return bytearray(c for k, c in enumerate(px) if k % 4 != 3)
 
 
 def app_icon(n):
     # Below 64 pixels the rim and the bolt's point are thinner than a pixel:
     # draw larger and average down rather than let them break up.
     f = -(-64 // n)
-    return downsample(brand_icon(n * f), n * f, f) if f > 1 else brand_icon(n)
+    return downsample(brand_icon(n * f), n * f, n * f, f) if f > 1 else brand_icon(n)
 
 
 def write_app_icons():
@@ -235,7 +228,7 @@ def write_app_icons():
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    write_png(os.path.join(OUT, "splash_bg.png"), 640, 400, opaque_half(backdrop(), 1280, 800), channels=3)
+    write_png(os.path.join(OUT, "splash_bg.png"), 640, 400, without_alpha(downsample(backdrop(), 1280, 800, 2)), channels=3)
     write_png(os.path.join(OUT, "kelvora_brand_icon.png"), 256, 256, brand_icon())
     write_png(os.path.join(OUT, "ai_auto_on_btn.png"), 320, 320, mode_tile())
     write_app_icons()
