@@ -114,6 +114,11 @@ private slots:
         QCOMPARE(text("confirmButton"), QString("Confirm Sell Power"));
         QVERIFY(text("timelineTitle").startsWith("Last: "));
         QVERIFY(m_ui->waitSettled());
+        // Automatic mode breathes the tile's glow, which the software
+        // renderer does not draw: nothing may tick for it here.
+        auto *pulse = item("modeTile")->findChild<QObject *>(QStringLiteral("modePulse"));
+        QVERIFY(pulse);
+        QVERIFY(!pulse->property("running").toBool());
         shoot("control_auto");
         QCOMPARE(m_controlPosts, 0);
     }

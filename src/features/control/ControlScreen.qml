@@ -254,10 +254,13 @@ FocusScope {
             property real pulse
             SequentialAnimation on pulse {
                 id: pulsing
+                objectName: "modePulse"
                 // Only while it can be seen: a hidden or inactive window draws
                 // nothing, and without a GPU the glow it drives is not drawn.
+                // The tile's own graphics info: an animation is not an item,
+                // so its own would never know the window's renderer.
                 running: control.view.autoOn && tile.visible && tile.Window.active
-                         && GraphicsInfo.api !== GraphicsInfo.Software
+                         && tile.GraphicsInfo.api !== GraphicsInfo.Software
                 loops: Animation.Infinite
                 NumberAnimation { from: 0; to: 1; duration: 1200; easing.type: Easing.InOutSine }
                 NumberAnimation { from: 1; to: 0; duration: 1200; easing.type: Easing.InOutSine }
