@@ -9,8 +9,12 @@ Loader {
     property string shownKey
 
     focus: true
-    onRouteChanged: loader.show()
-    Component.onCompleted: loader.show()
+    // Not before completion: the route is handed over while the page is
+    // made, before its anchors give the loader a size, and a screen made
+    // at 0×0 lays itself out twice.
+    property bool completed: false
+    onRouteChanged: if (loader.completed) loader.show()
+    Component.onCompleted: { loader.completed = true; loader.show() }
     onLoaded: loader.item.focus = true
 
     function show() {
