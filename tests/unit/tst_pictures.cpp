@@ -16,21 +16,32 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QSize>("requested");
         QTest::addColumn<QSize>("delivered");
-        QTest::newRow("icon, both sides") << "ui/icons/chevron_right" << QSize(44, 44) << QSize(44, 44);
-        QTest::newRow("icon, width only") << "ui/icons/chevron_right" << QSize(30, 0) << QSize(30, 30);
-        QTest::newRow("icon as drawn") << "ui/icons/chevron_right" << QSize() << QSize(128, 128);
-        QTest::newRow("backdrop keeps its shape") << "assets/images/splash_bg" << QSize(640, 640) << QSize(640, 400);
+        // The drawing read: an icon's small one when that is big enough.
+        QTest::addColumn<QSize>("read");
+        QTest::newRow("icon, small") << "ui/icons/chevron_right" << QSize(44, 44) << QSize(44, 44) << QSize(64, 64);
+        QTest::newRow("icon, as small as drawn") << "ui/icons/chevron_right" << QSize(64, 64) << QSize(64, 64)
+                                                 << QSize(64, 64);
+        QTest::newRow("icon, larger") << "ui/icons/chevron_right" << QSize(65, 65) << QSize(65, 65)
+                                      << QSize(128, 128);
+        QTest::newRow("icon, width only") << "ui/icons/chevron_right" << QSize(30, 0) << QSize(30, 30)
+                                          << QSize(128, 128);
+        QTest::newRow("icon as drawn") << "ui/icons/chevron_right" << QSize() << QSize(128, 128) << QSize(128, 128);
+        QTest::newRow("backdrop keeps its shape") << "assets/images/splash_bg" << QSize(640, 640) << QSize(640, 400)
+                                                  << QSize(640, 400);
+        QTest::newRow("no small drawing") << "assets/images/kelvora_brand_icon" << QSize(40, 40) << QSize(40, 40)
+                                          << QSize(128, 128);
     }
     void sizes()
     {
         QFETCH(QString, id);
         QFETCH(QSize, requested);
         QFETCH(QSize, delivered);
+        QFETCH(QSize, read);
         PictureProvider provider;
         QSize original;
         const QImage picture = provider.requestImage(id, &original, requested);
         QVERIFY(!picture.isNull());
-        QVERIFY(original.isValid());
+        QCOMPARE(original, read);
         QCOMPARE(picture.size(), delivered);
     }
 

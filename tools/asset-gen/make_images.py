@@ -229,6 +229,9 @@ def write_app_icons():
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     write_png(os.path.join(OUT, "splash_bg.png"), 640, 400, without_alpha(downsample(backdrop(), 1280, 800, 2)), channels=3)
-    write_png(os.path.join(OUT, "kelvora_brand_icon.png"), 256, 256, brand_icon())
-    write_png(os.path.join(OUT, "ai_auto_on_btn.png"), 320, 320, mode_tile())
+    # Both drawn at twice the size they are kept at and averaged down: kept no
+    # larger than they show on a 2x screen (the rail's mark at 88 pixels, the
+    # mode tile at up to 154), as every start reads them whole.
+    write_png(os.path.join(OUT, "kelvora_brand_icon.png"), 128, 128, downsample(brand_icon(256), 256, 256, 2))
+    write_png(os.path.join(OUT, "ai_auto_on_btn.png"), 160, 160, downsample(mode_tile(320), 320, 320, 2))
     write_app_icons()
