@@ -10,9 +10,7 @@ FocusScope {
     // Layout: sizes follow the screen scale of its width, the rows sit at
     // fixed fractions of its height. In a short window the entry rows move
     // up so "Register" stays clear of the footer.
-    // Until the stack has sized the page, the window's width: laid out at
-    // the smallest scale first, every row would be laid out twice at start.
-    readonly property real s: Look.screenScale(screen.width > 0 ? screen.width : Look.windowWidth)
+    readonly property real s: Look.screenScale(screen.width)
     readonly property real sideInset: 24 * screen.s
     readonly property real footerTop: 0.88 * screen.height
     readonly property real statusTop: Math.min(0.68 * screen.height,
