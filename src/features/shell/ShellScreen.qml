@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kelvora
 
 // Frame of the six console sections: the side rail on the left and the
@@ -91,6 +90,13 @@ FocusScope {
                     leftPadding: 8
                     bottomPadding: 6
                 }
+                // The selected entry's fill, one for all entries.
+                Gradient {
+                    id: railFill
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: AppColors.cyanOpacity(0.24) }
+                    GradientStop { position: 1.0; color: AppColors.cyan2Opacity(0.04) }
+                }
                 Repeater {
                     model: ShellModel.entries
                     AbstractButton {
@@ -112,6 +118,11 @@ FocusScope {
                         Keys.onReturnPressed: Router.go(item.path)
                         Keys.onEnterPressed: Router.go(item.path)
 
+                        // The selected look fades in and out as one: fill,
+                        // glow, rim, icon and label follow this one value.
+                        property real lit: item.selected ? 1 : 0
+                        Behavior on lit { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+
                         // No ids inside: a control's background and content are deferred.
                         background: Item {
                             SoftGlow {
@@ -119,52 +130,46 @@ FocusScope {
                                 glowRadius: 10
                                 cornerRadius: 14 + 10
                                 color: AppColors.cyanOpacity(0.16)
-                                opacity: item.selected ? 1 : 0
-                                Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                                opacity: item.lit
                             }
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 14
                                 color: item.hovered && !item.selected ? AppColors.alpha(AppColors.white, 0.05) : "transparent"
                                 border.width: item.activeFocus ? 2 : 1
-                                border.color: item.selected ? AppColors.cyanOpacity(0.55)
-                                                            : (item.activeFocus ? AppColors.cyanOpacity(0.4) : "transparent")
-                                Behavior on border.color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                                border.color: AppColors.cyanOpacity(0.55 * item.lit + (item.activeFocus ? 0.4 : 0) * (1 - item.lit))
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 14
-                                    opacity: item.selected ? 1 : 0
-                                    Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
-                                    gradient: Gradient {
-                                        orientation: Gradient.Horizontal
-                                        GradientStop { position: 0.0; color: AppColors.cyanOpacity(0.24) }
-                                        GradientStop { position: 1.0; color: AppColors.cyan2Opacity(0.04) }
-                                    }
+                                    opacity: item.lit
+                                    gradient: railFill
                                 }
                             }
                         }
-                        contentItem: RowLayout {
-                            spacing: 12
+                        contentItem: Item {
+                            // Centred as a row layout centres, halves rounded up.
                             Icon {
-                                Layout.leftMargin: 12
+                                x: 12
+                                y: Math.round((parent.height - height) / 2)
                                 name: item.iconName
                                 size: 20
-                                opacity: item.selected ? 0.96 : 0.6
-                                Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+                                opacity: 0.6 + 0.36 * item.lit
                             }
                             PlainText {
                                 objectName: "railLabel"
-                                Layout.fillWidth: true
+                                x: 12 + 20 + 12
+                                y: Math.round((parent.height - height) / 2)
                                 text: item.label
-                                color: AppColors.alpha(AppColors.white, item.selected ? 0.96 : 0.62)
+                                color: AppColors.alpha(AppColors.white, 0.62 + 0.34 * item.lit)
                                 font.pixelSize: 14
                                 font.weight: item.selected ? Font.ExtraBold : Font.DemiBold
-                                Behavior on color { ColorAnimation { duration: 180; easing.type: Easing.OutCubic } }
                             }
                             Rectangle {
-                                Layout.rightMargin: 12
-                                implicitWidth: 7
-                                implicitHeight: 7
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                y: Math.round((parent.height - height) / 2)
+                                width: 7
+                                height: 7
                                 radius: 3.5
                                 color: AppColors.cyan
                                 visible: item.selected
