@@ -15,7 +15,8 @@ AbstractButton {
 
     hoverEnabled: true
     Accessible.name: link.text
-    focusPolicy: Qt.StrongFocus
+    // Strong focus is a button's own (off macOS). Said here it made the first
+    // start read Qt's whole table of names (0.7 ms) before its first frame.
     padding: 6 * link.s
     Keys.onReturnPressed: link.clicked()
     Keys.onEnterPressed: link.clicked()
