@@ -13,6 +13,7 @@
 #include "app/desktop_presence.h"
 #include "app/feed_waker.h"
 #include "app/first_frame_gate.h"
+#include "app/font_warmup.h"
 #include "app/frame_probe.h"
 #include "app/root_view.h"
 #include "app/single_instance.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     QGuiApplication app(argc, argv);
+    const FontWarmup fonts;
     // These names fix the per-user app-data folder of the preferences file.
     QGuiApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QGuiApplication::setApplicationName(QStringLiteral("Kelvora Desktop"));
