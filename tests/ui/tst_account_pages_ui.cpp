@@ -169,6 +169,10 @@ private slots:
             bottomOf("splashRegister") <= 0.88 * h,
             qPrintable(
                 QString("Register ends at %1, the footer starts at %2").arg(bottomOf("splashRegister")).arg(0.88 * h)));
+        // Where the rows moved up, the room kept for "Register" before it
+        // was made is what it takes.
+        if (top < 0.68 * h)
+            QCOMPARE(bottomOf("splashRegister"), 0.88 * h - 8 * scale);
         QVERIFY(bottomOf("splashSignIn") <= at(screen.get(), "splashRegister").y());
         QVERIFY(bottomOf("splashTagline") <= top);
         if (size == QSizeF(900, 600))

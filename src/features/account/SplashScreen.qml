@@ -14,7 +14,12 @@ FocusScope {
     readonly property real sideInset: 24 * screen.s
     readonly property real footerTop: 0.88 * screen.height
     readonly property real statusTop: Math.min(0.68 * screen.height,
-                                               screen.footerTop - 8 * screen.s - 78 * screen.s - registerLink.height)
+                                               screen.footerTop - 8 * screen.s - 78 * screen.s - screen.registerHeight)
+    // "Register" is made only once offered; the rows make room for it from
+    // the start: its line of text and its padding.
+    readonly property real registerFontSize: 15 * screen.s
+    readonly property real registerPadding: 8 * screen.s
+    readonly property real registerHeight: registerLine.implicitHeight + 2 * screen.registerPadding
 
     SplashModel { id: splash }
 
@@ -76,9 +81,17 @@ FocusScope {
         }
     }
 
-    // Made once it is offered: on the restore path the way in never is, and
-    // on the way to the first frame it is not yet. (A repeater, not a
-    // Loader: it can make this file's bound components.)
+    PlainText {
+        id: registerLine
+        visible: false
+        text: splash.view.registerLabel
+        font.pixelSize: screen.registerFontSize
+        font.weight: Font.DemiBold
+    }
+
+    // The way in is made once it is offered: on the restore path it never
+    // is, and on the way to the first frame it is not yet. (Repeaters, not
+    // Loaders: they can make this file's bound components.)
     Repeater {
         model: splash.view.showEntryButtons ? 1 : 0
         delegate: PillButton {
@@ -98,18 +111,20 @@ FocusScope {
         }
     }
 
-    LinkButton {
-        id: registerLink
-        objectName: "splashRegister"
-        visible: splash.view.showEntryButtons
-        x: (screen.width - registerLink.width) / 2
-        y: screen.statusTop + 78 * screen.s
-        s: screen.s
-        padding: 8 * screen.s
-        fontSize: 15 * screen.s
-        bold: false
-        text: splash.view.registerLabel
-        onClicked: splash.openRegister()
+    Repeater {
+        model: splash.view.showEntryButtons ? 1 : 0
+        delegate: LinkButton {
+            id: registerLink
+            objectName: "splashRegister"
+            x: (screen.width - registerLink.width) / 2
+            y: screen.statusTop + 78 * screen.s
+            s: screen.s
+            padding: screen.registerPadding
+            fontSize: screen.registerFontSize
+            bold: false
+            text: splash.view.registerLabel
+            onClicked: splash.openRegister()
+        }
     }
 
     PlainText {
