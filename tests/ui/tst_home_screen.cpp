@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
+#include <functional>
 
 #include "app/app_providers.h"
 #include "app/app_router.h"
@@ -218,6 +219,15 @@ private slots:
         QCOMPARE(requestsTo("/summary"), 1);
         QCOMPARE(requestsTo("/rwa-summary"), 1);
         m_ui->saveScreenshot("home_data");
+        // The software scene graph draws no shader: no glow or tint it would
+        // leave out is made for it.
+        const std::function<int(QQuickItem *)> shaderEffects = [&](QQuickItem *under) {
+            int found = under->inherits("QQuickShaderEffect") ? 1 : 0;
+            for (QQuickItem *child : under->childItems())
+                found += shaderEffects(child);
+            return found;
+        };
+        QCOMPARE(shaderEffects(m_ui->window()->contentItem()), 0);
         QQuickItem *flick = item("homeFlick");
         QVERIFY(flick);
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
