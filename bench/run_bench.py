@@ -154,20 +154,25 @@ class Bench:
             raise SystemExit(f"the local backend did not start (is port {PORT} taken?)")
 
     # -- figures ---------------------------------------------------------
-    def first_frames(self, argv, platform):
-        times = []
+    def start_until(self, argv, platform, line):
+        p = Process(argv, self.env(platform))
+        try:
+            return p.wait_for(line, 60)[0]
+        finally:
+            p.stop()
+
+    def interleaved(self, console_line, platform):
+        # The console's and the floor's starts alternate, so a machine that
+        # slows down or speeds up during the run moves both sides alike.
+        console, floor = [], []
         for _ in range(self.args.runs):
-            p = Process(argv, self.env(platform))
-            try:
-                times.append(p.wait_for("probe first-frame", 60)[0])
-            finally:
-                p.stop()
-        return statistics.median(times)
+            console.append(self.start_until([str(self.console)], platform, console_line))
+            floor.append(self.start_until([str(self.floor)], platform, "probe first-frame"))
+        return statistics.median(console), statistics.median(floor)
 
     def measure_first_frames(self):
         for platform in ("offscreen", "xcb"):
-            console = self.first_frames([str(self.console)], platform)
-            floor = self.first_frames([str(self.floor)], platform)
+            console, floor = self.interleaved("probe first-frame", platform)
             self.results[f"first_frame_{platform}"] = {"console_s": console, "floor_s": floor,
                                                        "ratio": console / floor, "goal": 1.5}
 
@@ -177,15 +182,7 @@ class Bench:
                         DEMO_PASSWORD, str(self.summary_file)], env=self.env("offscreen", probe=False), check=True)
 
     def measure_live_home(self):
-        times = []
-        for _ in range(self.args.runs):
-            p = Process([str(self.console)], self.env("offscreen"))
-            try:
-                times.append(p.wait_for("probe live-home", 60)[0])
-            finally:
-                p.stop()
-        floor = self.results["first_frame_offscreen"]["floor_s"]
-        live = statistics.median(times)
+        live, floor = self.interleaved("probe live-home", "offscreen")
         self.results["live_home_restore"] = {"console_s": live, "floor_first_frame_s": floor,
                                              "ratio": live / floor, "goal": 3.0}
 
