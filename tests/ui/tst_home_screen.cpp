@@ -82,6 +82,7 @@ class TestHomeScreen : public QObject
     QString m_markup;          // non-empty: the hub status and AI action hold this
     bool m_neverReported = false; // the summary has no sample and no last-seen time
     mutable int m_summariesServed = 0;
+    int m_exportBump = 0;
 
     QQuickItem *item(const char *name) const { return m_ui->find(QString::fromLatin1(name)); }
     QString text(const char *name) const { return QmlHarness::textOf(item(name)); }
@@ -118,6 +119,17 @@ class TestHomeScreen : public QObject
                 payload["ai_action"] = m_markup;
                 latest["payload"] = payload;
                 summary["latest"] = latest;
+            }
+            if (m_exportBump) {
+                // A later sample: a new export figure and a longer trace.
+                QJsonObject latest = summary["latest"].toObject();
+                QJsonObject payload = latest["payload"].toObject();
+                payload["export_w"] = 1500 + m_exportBump;
+                latest["payload"] = payload;
+                summary["latest"] = latest;
+                summary["traces"] = QJsonObject{
+                    {"export_w", QJsonObject{{"ts", QJsonArray{isoAgo(1200), isoAgo(600), isoAgo(0)}},
+                                             {"values", QJsonArray{1000, 1000, 1000 + m_exportBump}}}}};
             }
             if (m_neverReported) {
                 summary.remove("latest");
@@ -179,6 +191,7 @@ private slots:
         m_slowFromSummary = 0;
         m_markup.clear();
         m_neverReported = false;
+        m_exportBump = 0;
         serverNow = QDateTime::currentDateTimeUtc();
         m_summariesServed = 0;
         m_server = std::make_unique<RecordingServer>();
@@ -256,6 +269,25 @@ private slots:
             m_ui->resize(size);
             m_ui->saveScreenshot(QString("home_chart_%1x%2").arg(size.width()).arg(size.height()));
         }
+    }
+
+    // A poll with new samples redraws the lines but keeps the legend: the
+    // entry the keyboard is on stays, focused.
+    void newSamplesKeepTheLegendFocused()
+    {
+        QVERIFY(openHome());
+        waitForData();
+        QTRY_VERIFY(item("legend_export_w"));
+        QPointer<QQuickItem> entry = item("legend_export_w");
+        entry->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(entry->hasActiveFocus());
+
+        m_exportBump = 200;
+        m_ui->pressKey(Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(text("metricValue_0"), QString("+1700 W"), 10000);
+        QVERIFY(m_ui->waitSettled());
+        QVERIFY2(entry, "the legend was made again");
+        QVERIFY(entry->hasActiveFocus());
     }
 
     // Markup from the server is shown as the characters it is, and nothing

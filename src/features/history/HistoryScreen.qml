@@ -99,7 +99,7 @@ Item {
                             id: legend
                             visible: history.view.isDay
                             s: screen.s
-                            series: history.view.series
+                            series: history.view.legend
                             onToggled: (key) => history.toggle(key)
                         }
                         Row {
