@@ -31,24 +31,28 @@ Item {
         height: 1
         color: AppColors.rim
     }
+    // One shape per series, kept while their number stays: new samples
+    // move the lines, they do not make the shapes again.
     Repeater {
-        model: plot.series
+        model: plot.series.length
         Shape {
             id: line
-            required property var modelData
+            required property int index
+            readonly property var entry: plot.series[line.index]
+            objectName: "seriesLine_" + line.index
             anchors.fill: parent
-            visible: line.modelData.shown
+            visible: line.entry.shown
             ShapePath {
                 strokeColor: "transparent"
-                fillColor: AppColors.alpha(AppColors.seriesTone(line.modelData.key), 0.18)
-                PathMultiline { paths: line.modelData.area }
+                fillColor: AppColors.alpha(AppColors.seriesTone(line.entry.key), 0.18)
+                PathMultiline { paths: line.entry.area }
             }
             ShapePath {
-                strokeColor: AppColors.seriesTone(line.modelData.key)
-                strokeWidth: line.modelData.key === "export_w" ? 2 : 1.5
+                strokeColor: AppColors.seriesTone(line.entry.key)
+                strokeWidth: line.entry.key === "export_w" ? 2 : 1.5
                 fillColor: "transparent"
                 joinStyle: ShapePath.RoundJoin
-                PathMultiline { paths: line.modelData.lines }
+                PathMultiline { paths: line.entry.lines }
             }
         }
     }

@@ -271,14 +271,16 @@ private slots:
         }
     }
 
-    // A poll with new samples redraws the lines but keeps the legend: the
-    // entry the keyboard is on stays, focused.
+    // A poll with new samples moves the lines but makes neither the legend
+    // nor the lines' shapes again: the entry the keyboard is on stays, focused.
     void newSamplesKeepTheLegendFocused()
     {
         QVERIFY(openHome());
         waitForData();
         QTRY_VERIFY(item("legend_export_w"));
         QPointer<QQuickItem> entry = item("legend_export_w");
+        QPointer<QQuickItem> line = item("seriesLine_0");
+        QVERIFY(line);
         entry->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(entry->hasActiveFocus());
 
@@ -288,6 +290,7 @@ private slots:
         QVERIFY(m_ui->waitSettled());
         QVERIFY2(entry, "the legend was made again");
         QVERIFY(entry->hasActiveFocus());
+        QVERIFY2(line, "the lines' shapes were made again");
     }
 
     // Markup from the server is shown as the characters it is, and nothing
