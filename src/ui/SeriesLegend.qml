@@ -13,11 +13,14 @@ Row {
     signal toggled(string key)
     spacing: 6 * legend.s
 
+    // Repeated over the count, each entry reading its own: a toggle or new
+    // data changes the entries in place, and the keyboard stays where it is.
     Repeater {
-        model: legend.series
+        model: legend.series.length
         AbstractButton {
             id: entry
-            required property var modelData
+            required property int index
+            readonly property var modelData: legend.series[entry.index]
             objectName: "legend_" + entry.modelData.key
             text: entry.modelData.label
             hoverEnabled: true

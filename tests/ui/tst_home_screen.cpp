@@ -291,6 +291,14 @@ private slots:
         QVERIFY2(entry, "the legend was made again");
         QVERIFY(entry->hasActiveFocus());
         QVERIFY2(line, "the lines' shapes were made again");
+
+        // Hidden and shown again from the keyboard, the entry keeps it.
+        for (const bool shownAfter : {false, true}) {
+            m_ui->pressKey(Qt::Key_Space);
+            QTRY_COMPARE(line->isVisible(), shownAfter);
+            QVERIFY2(entry, "the legend was made again");
+            QVERIFY(entry->hasActiveFocus());
+        }
     }
 
     // Markup from the server is shown as the characters it is, and nothing
