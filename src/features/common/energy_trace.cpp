@@ -241,16 +241,14 @@ ChartSeries chartSeries(const QHash<QString, QList<TraceLine>> &lines, QSizeF si
         if (keyLines.isEmpty())
             continue;
         const QList<QPolygonF> plotted = thinned(plot(keyLines, size, day, isPercent(key) ? 100 : powerMax));
-        QVariantMap entry{
+        out.series.append(QVariantMap{
             {QStringLiteral("key"), key},
             {QStringLiteral("label"), seriesLabel(key)},
             {QStringLiteral("shown"), !hidden.contains(key)},
-        };
-        out.legend.append(entry);
-        entry.insert(QStringLiteral("lines"), pointLists(plotted));
-        entry.insert(QStringLiteral("area"),
-                     key == QLatin1String("export_w") ? pointLists(area(plotted, size.height())) : QVariantList());
-        out.series.append(entry);
+            {QStringLiteral("lines"), pointLists(plotted)},
+            {QStringLiteral("area"),
+             key == QLatin1String("export_w") ? pointLists(area(plotted, size.height())) : QVariantList()},
+        });
     }
     out.powerAxisText = QString::number(powerMax, 'f', 0) + QStringLiteral(" W");
     return out;

@@ -70,13 +70,10 @@ QList<QPolygonF> thinned(const QList<QPolygonF> &plotted);
 
 // The shown chart's series for QML, in legend order: key, label, shown,
 // lines (lists of points in the box) and area (closed lines, export only);
-// the power series share one axis, the battery has its own 0–100 %. The
-// legend has the same entries without the lines, so new samples leave it
-// (and the entry the keyboard is on) as it is.
+// the power series share one axis, the battery has its own 0–100 %.
 struct ChartSeries
 {
     QVariantList series;
-    QVariantList legend; // key, label, shown
     QString powerAxisText; // "2000 W"
 };
 ChartSeries chartSeries(const QHash<QString, QList<TraceLine>> &lines, QSizeF size, const QDateTime &day,

@@ -99,7 +99,7 @@ Item {
                             id: legend
                             visible: history.view.isDay
                             s: screen.s
-                            series: history.view.legend
+                            series: history.view.series
                             onToggled: (key) => history.toggle(key)
                         }
                         Row {

@@ -213,7 +213,6 @@ HistoryPage buildView(const HistoryInputs &inputs)
             lines.insert(key, energy_chart::traceLines(points.value(key), noon, HistoryDb::kJoinMs / 1000 + 1));
         const energy_chart::ChartSeries chart = energy_chart::chartSeries(lines, inputs.plotSize, noon, inputs.hidden);
         v.series = chart.series;
-        v.legend = chart.legend;
         v.powerAxisText = chart.powerAxisText;
         if (inputs.range->aggregated)
             v.aggregatedNote = QStringLiteral("Older than 35 days: drawn from 5-minute averages.");

@@ -132,7 +132,6 @@ struct HistoryView
     Q_PROPERTY(bool isDay MEMBER isDay)
     Q_PROPERTY(bool hasData MEMBER hasData)
     Q_PROPERTY(QVariantList series MEMBER series)
-    Q_PROPERTY(QVariantList legend MEMBER legend)
     Q_PROPERTY(QString powerAxisText MEMBER powerAxisText)
     Q_PROPERTY(QStringList hourTicks MEMBER hourTicks)
     Q_PROPERTY(QString exportLabel MEMBER exportLabel)
@@ -176,7 +175,6 @@ public:
     bool hasData = false;
     // Day view: one entry per series in legend order, as the home chart's.
     QVariantList series;
-    QVariantList legend; // the same entries without the lines
     QString powerAxisText;
     QStringList hourTicks{QStringLiteral("00:00"), QStringLiteral("06:00"), QStringLiteral("12:00"),
                           QStringLiteral("18:00"), QStringLiteral("24:00")};

@@ -56,7 +56,7 @@ GlassCard {
                 x: header.legendInline ? exportButton.x - header.gap - legend.width : 0
                 y: header.legendInline ? (header.lineHeight - legend.height) / 2 : header.lineHeight + header.gap / 2
                 s: card.s
-                series: chart.view.legend
+                series: chart.view.series
                 onToggled: key => chart.toggle(key)
             }
             LinkButton {

@@ -10,7 +10,6 @@ ChartView buildView(const ChartInputs &inputs, const QDateTime &now)
     view.hasTrace = energy_chart::hasTrace(view.lines.value(QStringLiteral("export_w")));
     const energy_chart::ChartSeries chart = energy_chart::chartSeries(view.lines, inputs.plotSize, now, inputs.hidden);
     view.series = chart.series;
-    view.legend = chart.legend;
     view.powerAxisText = chart.powerAxisText;
     return view;
 }

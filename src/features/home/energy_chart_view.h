@@ -35,8 +35,6 @@ struct ChartView
     // One entry per series in legend order: key, label, shown, lines (lists
     // of points in the box), area (closed lines, export only).
     Q_PROPERTY(QVariantList series MEMBER series)
-    // The same entries without the lines: key, label, shown.
-    Q_PROPERTY(QVariantList legend MEMBER legend)
 
 public:
     QString title = QStringLiteral("Today");
@@ -46,7 +44,6 @@ public:
     bool hasTrace = false;
     QString powerAxisText;
     QVariantList series;
-    QVariantList legend;
     // Each known series' lines; hovering reads these.
     QHash<QString, QList<energy_chart::TraceLine>> lines;
 
