@@ -10,6 +10,7 @@
 
 #include "app/app_env.h"
 #include "app/app_providers.h"
+#include "app/console_preload.h"
 #include "app/desktop_presence.h"
 #include "app/feed_waker.h"
 #include "app/first_frame_gate.h"
@@ -69,6 +70,7 @@ int main(int argc, char *argv[])
         qputenv("QV4_FORCE_INTERPRETER", "1");
     QQmlApplicationEngine engine;
     FirstFrameGate::instance().close();
+    ConsolePreload preload(engine, *rootAppRouter());
     if (!loadRootView(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -8,8 +8,7 @@ FocusScope {
     id: page
     property var route: ({})
     readonly property string location: page.route.path ?? ""
-    readonly property var shellRoute: ({ path: "shell", qmlUrl: "qrc:/Kelvora/features/shell/ShellScreen.qml",
-                                         arguments: {} })
+    readonly property var shellRoute: Router.shellRoute()
 
     DesktopCanvas {
         anchors.fill: parent

@@ -45,3 +45,8 @@ QVariantMap AppRouter::routeFor(const QString &location) const
 {
     return matchLocation(location).toVariantMap();
 }
+
+QVariantMap AppRouter::shellRoute() const
+{
+    return ::shellRoute().toVariantMap();
+}

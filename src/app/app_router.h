@@ -37,6 +37,7 @@ public:
 
     // Route data for QML: see RouteMatch::toVariantMap.
     Q_INVOKABLE QVariantMap routeFor(const QString &location) const;
+    Q_INVOKABLE QVariantMap shellRoute() const;
 
 signals:
     void locationChanged();

@@ -7,6 +7,7 @@ namespace {
 
 const QString kModuleRoot = QStringLiteral(":/Kelvora/");
 const QString kPendingPage = QStringLiteral("app/PendingPage.qml");
+const QString kShellScreen = QStringLiteral("features/shell/ShellScreen.qml");
 
 QVariantMap placeholder(const char *title, const char *message)
 {
@@ -98,6 +99,16 @@ QString pathOf(const QString &location)
 {
     const qsizetype cut = location.indexOf(QLatin1Char('?'));
     return cut < 0 ? location : location.left(cut);
+}
+
+RouteMatch shellRoute()
+{
+    RouteMatch shell;
+    shell.found = true;
+    shell.path = QStringLiteral("shell");
+    shell.screen = QStringLiteral("ShellScreen");
+    shell.qmlUrl = QStringLiteral("qrc") + kModuleRoot + kShellScreen;
+    return shell;
 }
 
 RouteMatch matchLocation(const QString &location)

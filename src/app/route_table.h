@@ -46,5 +46,9 @@ const QList<RouteEntry> &routeTable();
 // Path of a location ("/reset-password?token=x" -> "/reset-password").
 QString pathOf(const QString &location);
 
+// The console shell, which holds the routes marked inShell, as a route of
+// its own (no arguments: the shell is handed its child route).
+RouteMatch shellRoute();
+
 // Matches a location against the table and decodes its query arguments.
 RouteMatch matchLocation(const QString &location);

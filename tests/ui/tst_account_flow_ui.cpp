@@ -1,3 +1,4 @@
+#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -5,6 +6,7 @@
 #include "app/app_providers.h"
 #include "app/app_router.h"
 #include "app/auth_state.h"
+#include "app/console_preload.h"
 #include "app/first_frame_gate.h"
 #include "dev_backend.h"
 #include "qml_harness.h"
@@ -24,6 +26,7 @@ class TestAccountFlowUi : public QObject
 private:
     std::unique_ptr<DevBackend> m_backend;
     std::unique_ptr<QmlHarness> m_ui;
+    std::unique_ptr<ConsolePreload> m_preload;
     QStringList m_resetLinks;
 
     AppRouter *router() { return rootAppRouter(); }
@@ -38,8 +41,11 @@ private:
 
     bool startUi(const QString &appKey)
     {
+        m_preload.reset();
         m_ui.reset(); // one root scope at a time
         m_ui = std::make_unique<QmlHarness>(AppEnv{m_backend->baseUrl().toString(), appKey});
+        // As the program makes it: before the root view.
+        m_preload = std::make_unique<ConsolePreload>(m_ui->engine(), *router());
         return m_ui->loadRoot(QSize(1280, 820));
     }
     void openSignIn(QSize size = QSize(1280, 820))
@@ -75,6 +81,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        m_preload.reset();
         m_ui.reset();
         m_backend.reset();
     }
@@ -93,6 +100,23 @@ private slots:
         m_ui->saveScreenshot("splash");
         m_ui->click(m_ui->find("splashSignIn"));
         QTRY_COMPARE(router()->location(), QString("/signin"));
+    }
+
+    // Signed out, the console's types are read beside the sign-in page and
+    // held through it (a page outside the console lets nothing go).
+    void theConsoleIsReadWhileSignedOut()
+    {
+        const QStringList urls{router()->shellRoute().value("qmlUrl").toString(),
+                               router()->routeFor("/home").value("qmlUrl").toString()};
+        QCOMPARE(router()->location(), QString("/signin"));
+        QCOMPARE(m_preload->held().size(), urls.size());
+        for (qsizetype i = 0; i < urls.size(); ++i) {
+            QQmlComponent *component = m_preload->held().at(i);
+            QVERIFY(component);
+            QCOMPARE(component->url().toString(), urls.at(i));
+            QTRY_VERIFY(!component->isLoading());
+            QVERIFY2(component->isReady(), qPrintable(component->errorString()));
+        }
     }
 
     void wrongPasswordShowsItsMessage()
@@ -119,8 +143,13 @@ private slots:
     void signInWithTheKeyboardLandsHome()
     {
         openSignIn(QSize(800, 820));
+        const QList<QPointer<QQmlComponent>> read = m_preload->held();
+        QVERIFY(!read.isEmpty());
         signInWithKeyboard(kDemo, kPassword);
         expectHome();
+        // Home is made; what was read for it goes.
+        QVERIFY(m_preload->held().isEmpty());
+        QTRY_VERIFY(std::ranges::all_of(read, [](const QPointer<QQmlComponent> &c) { return c.isNull(); }));
         m_ui->resize(QSize(1280, 820));
     }
 
@@ -142,6 +171,7 @@ private slots:
         }
         QVERIFY(m_ui->scope().read(authControllerProvider).isLoading());
         QVERIFY(m_ui->find("restoringText"));
+        QVERIFY(m_preload->held().isEmpty());
         gate.openAfterFirstFrame(m_ui->window(), std::chrono::minutes(10));
         m_ui->window()->update();
         QTRY_VERIFY(gate.isOpen());
