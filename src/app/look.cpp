@@ -1,10 +1,41 @@
 #include "app/look.h"
 
 #include <algorithm>
+#include <cmath>
 
 qreal Look::clampedScale(qreal width, qreal base, qreal lo, qreal hi)
 {
     return std::clamp(width / base, lo, hi);
+}
+
+QVariantList Look::wholePixelCells(const QList<qreal> &lengths, qreal spacing, qreal line)
+{
+    const auto snap = [](qreal v) { return std::floor(v + 0.5); };
+    qreal fixed = spacing * std::max<qsizetype>(0, lengths.size() - 1);
+    qsizetype shares = 0;
+    for (const qreal length : lengths) {
+        if (length < 0)
+            ++shares;
+        else
+            fixed += length;
+    }
+    line = std::max(line, fixed);
+    const qreal share = shares ? (line - fixed) / qreal(shares) : 0;
+
+    QList<qreal> starts;
+    qreal at = 0;
+    for (const qreal length : lengths) {
+        starts.append(snap(at));
+        at += (length < 0 ? share : length) + spacing;
+    }
+    QVariantList cells;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        const qreal end = i + 1 < lengths.size() ? starts.at(i + 1) - spacing : line;
+        const qreal least = std::max<qreal>(0, lengths.at(i));
+        cells.append(QVariantMap{{QStringLiteral("start"), starts.at(i)},
+                                 {QStringLiteral("length"), std::max(least, snap(end - starts.at(i)))}});
+    }
+    return cells;
 }
 
 namespace {

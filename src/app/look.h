@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The width-based scale factor every screen sizes its text and spacing by.
@@ -22,6 +24,14 @@ public:
     Q_INVOKABLE static qreal clampedScale(qreal width, qreal base, qreal lo, qreal hi);
     // The common rule: width / 390 limited to 0.85..1.2.
     Q_INVOKABLE static qreal screenScale(qreal width) { return clampedScale(width, 390, 0.85, 1.2); }
+
+    // Items side by side on whole pixels, as Qt's layouts place them: the
+    // `start` of each along the line and the `length` of its cell. `lengths`
+    // are the items' own (whole pixels); a negative one takes an equal share
+    // of what the others leave, none below 0. A line too short for the rest
+    // runs on past `line`. An item no longer than its cell sits at its start
+    // (or centred, where the caller centres it).
+    Q_INVOKABLE static QVariantList wholePixelCells(const QList<qreal> &lengths, qreal spacing, qreal line);
 
     qreal scale() const { return screenScale(m_windowWidth); }
     // The widest the content of a console section grows, before scaling: a

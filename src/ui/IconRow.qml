@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import Kelvora
 
 // A row of a status card: a cyan icon tile, a title with an optional
-// subtitle under it, and a short trailing text on the right.
-RowLayout {
+// subtitle under it, and a short trailing text on the right. The lines take
+// the width the other two leave.
+Item {
     id: row
     property real s: Look.scale
     property string iconName
@@ -14,11 +14,16 @@ RowLayout {
     property string subtitleObjectName
     property string trailing
     property string trailingObjectName
-    spacing: 12 * row.s
+    readonly property var cells: Look.wholePixelCells([tile.width, -1, trailingText.width], 12 * row.s, row.width)
+    readonly property real cellHeight: Math.round(row.height)
+    implicitHeight: Math.max(tile.height, lines.height, trailingText.height)
 
     Rectangle {
-        implicitWidth: 38 * row.s
-        implicitHeight: 38 * row.s
+        id: tile
+        x: row.cells[0].start
+        y: Math.round((row.cellHeight - tile.height) / 2)
+        width: Math.ceil(38 * row.s)
+        height: Math.ceil(38 * row.s)
         radius: 10 * row.s
         color: AppColors.cyanOpacity(0.1)
         border.color: AppColors.cyanOpacity(0.3)
@@ -31,8 +36,10 @@ RowLayout {
     }
     Column {
         id: lines
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+        x: row.cells[1].start
+        y: Math.round((row.cellHeight - lines.height) / 2)
+        width: row.cells[1].length
+        height: Math.ceil(lines.implicitHeight)
         spacing: 2 * row.s
         PlainText {
             objectName: row.titleObjectName
@@ -56,7 +63,12 @@ RowLayout {
         }
     }
     PlainText {
+        id: trailingText
         objectName: row.trailingObjectName
+        x: row.cells[2].start
+        y: Math.round((row.cellHeight - trailingText.height) / 2)
+        width: Math.ceil(trailingText.implicitWidth)
+        height: Math.ceil(trailingText.implicitHeight)
         text: row.trailing
         color: AppColors.alpha(AppColors.white, 0.55)
         font.pixelSize: 12 * row.s

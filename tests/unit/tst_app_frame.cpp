@@ -177,6 +177,37 @@ private slots:
         QVERIFY(qFuzzyCompare(look.property("scale").toReal(), scale));
     }
 
+    // Figures as Qt's own row and column layouts placed the same items.
+    void wholePixelCells_data()
+    {
+        QTest::addColumn<QList<qreal>>("lengths");
+        QTest::addColumn<qreal>("spacing");
+        QTest::addColumn<qreal>("line");
+        QTest::addColumn<QList<qreal>>("cells"); // start, length, start, length, ...
+        QTest::newRow("one share takes the rest")
+            << QList<qreal>{-1, 86, 48} << 12.0 << 864.0 << QList<qreal>{0, 706, 718, 86, 816, 48};
+        QTest::newRow("share amid fixed items")
+            << QList<qreal>{8, 27, 97, -1, 24, 5} << 12.0 << 864.0
+            << QList<qreal>{0, 8, 20, 27, 59, 97, 168, 643, 823, 24, 859, 5};
+        QTest::newRow("two equal shares, fractional spacing")
+            << QList<qreal>{-1, -1} << 16.8 << 864.0 << QList<qreal>{0, 423, 440, 424};
+        QTest::newRow("rounded starts, the cell between them rounded")
+            << QList<qreal>{20, 41, 49} << 10.282 << 130.564 << QList<qreal>{0, 20, 30, 42, 82, 49};
+        QTest::newRow("too short: runs on, the share at 0")
+            << QList<qreal>{-1, 74, 42} << 10.282 << 30.0 << QList<qreal>{0, 0, 10, 75, 95, 42};
+    }
+    void wholePixelCells()
+    {
+        QFETCH(QList<qreal>, lengths);
+        QFETCH(qreal, spacing);
+        QFETCH(qreal, line);
+        QFETCH(QList<qreal>, cells);
+        QList<qreal> got;
+        for (const QVariant &cell : Look::wholePixelCells(lengths, spacing, line))
+            got << cell.toMap().value("start").toReal() << cell.toMap().value("length").toReal();
+        QCOMPARE(got, cells);
+    }
+
     void colours()
     {
         QCOMPARE(AppColors::cyanOpacity(1.0), QColor(0x21, 0xD4, 0xFF));

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kelvora
 
 // The home dashboard: the selected hub's live state, consent, four headline
@@ -47,16 +46,21 @@ Item {
             spacing: screen.gap
 
             // Shown above every state: the hub's name, LIVE/Offline and refresh.
-            RowLayout {
+            // The name takes what the other two leave.
+            Item {
                 id: topHeader
+                readonly property var cells: Look.wholePixelCells([-1, livePill.width, refreshButton.width],
+                                                                  10 * screen.s, topHeader.width)
                 width: page.width
-                spacing: 10 * screen.s
+                height: Math.max(deviceLabel.height, livePill.height, refreshButton.height)
 
                 AbstractButton {
                     id: deviceLabel
                     objectName: "deviceLabel"
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: 0
+                    x: topHeader.cells[0].start
+                    width: topHeader.cells[0].length
+                    height: Math.ceil(deviceLabel.implicitHeight)
+                    y: Math.round((topHeader.height - deviceLabel.height) / 2)
                     implicitHeight: 40 * screen.s
                     text: home.view.deviceText
                     hoverEnabled: true
@@ -83,7 +87,12 @@ Item {
                     }
                 }
                 StatusPill {
+                    id: livePill
                     objectName: "livePill"
+                    width: Math.ceil(livePill.implicitWidth)
+                    height: Math.ceil(livePill.implicitHeight)
+                    x: topHeader.cells[1].start
+                    y: Math.round((topHeader.height - livePill.height) / 2)
                     live: home.view.live
                     text: home.view.pillText
                     onClicked: home.openDevicePicker()
@@ -93,6 +102,10 @@ Item {
                     objectName: "refreshButton"
                     implicitWidth: 40 * screen.s
                     implicitHeight: 40 * screen.s
+                    width: Math.ceil(refreshButton.implicitWidth)
+                    height: Math.ceil(refreshButton.implicitHeight)
+                    x: topHeader.cells[2].start
+                    y: Math.round((topHeader.height - refreshButton.height) / 2)
                     activeFocusOnTab: true
                     onClicked: home.refresh()
                     ToolTip.visible: refreshButton.hovered
@@ -184,45 +197,32 @@ Item {
                         glowColor: home.view.consentGlow ? AppColors.alpha(consent.tone, 0.1) : "transparent"
                         glowRadius: 16 * screen.s
                     }
-                    contentItem: RowLayout {
-                        spacing: 10 * screen.s
-                        Item { implicitWidth: 6 * screen.s }
-                        Icon {
-                            name: home.view.consentIcon
-                            size: 22 * screen.s
-                            color: consent.tone
-                        }
-                        PlainText {
-                            text: home.view.consentLabel
-                            color: AppColors.white
-                            font.pixelSize: 15 * screen.s
-                            font.weight: Font.DemiBold
-                        }
-                        PlainText {
-                            objectName: "consentValue"
-                            Layout.fillWidth: true
-                            text: home.view.consentValue
-                            color: consent.tone
-                            font.pixelSize: 15 * screen.s
-                            font.weight: Font.Bold
-                            elide: Text.ElideRight
-                        }
-                        Icon { name: "chevron_right"; size: 20 * screen.s; opacity: 0.7 }
-                        Item { implicitWidth: 4 * screen.s }
+                    contentItem: ConsentRow {
+                        s: screen.s
+                        icon: home.view.consentIcon
+                        label: home.view.consentLabel
+                        value: home.view.consentValue
+                        tone: consent.tone
                     }
                 }
 
-                GridLayout {
+                // Two equal columns; rows as tall as a card, rounded up.
+                Item {
+                    id: figures
+                    readonly property real cardHeight: 124 * screen.s
+                    readonly property real rowHeight: Math.ceil(figures.cardHeight)
+                    readonly property var columns: Look.wholePixelCells([-1, -1], screen.gap, figures.width)
+                    readonly property var rows: Look.wholePixelCells([figures.rowHeight, figures.rowHeight],
+                                                                     screen.gap, figures.height)
                     width: page.width
+                    height: 2 * figures.rowHeight + screen.gap
                     // Figures that are not live read as last known.
                     opacity: home.view.lastKnown ? 0.55 : 1
-                    columns: 2
-                    columnSpacing: screen.gap
-                    rowSpacing: screen.gap
                     Repeater {
                         // Patched in place: an equal poll rebuilds no card.
                         model: home.cards
                         MetricCard {
+                            id: card
                             required property int index
                             // The card's own properties, filled from the row's roles.
                             required title
@@ -232,9 +232,12 @@ Item {
                             required compact
                             objectName: "metricCard_" + index
                             valueObjectName: "metricValue_" + index
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1 // equal columns
-                            Layout.preferredHeight: 124 * screen.s
+                            readonly property var column: figures.columns[card.index % 2]
+                            readonly property var row: figures.rows[Math.floor(card.index / 2)]
+                            x: card.column.start
+                            y: Math.round(card.row.start + (card.row.length - card.height) / 2)
+                            width: card.column.length
+                            height: figures.cardHeight
                         }
                     }
                 }
@@ -249,19 +252,37 @@ Item {
                     width: page.width
                     height: aiColumn.implicitHeight + 2 * aiCard.padding
                     padding: 18 * screen.s
-                    ColumnLayout {
+                    // The heading, the text and the button, one under the other,
+                    // each centred in its row.
+                    Item {
                         id: aiColumn
+                        readonly property real spacing: 10 * screen.s
+                        readonly property real buttonTop: 4 * screen.s
+                        readonly property var rows: Look.wholePixelCells(
+                            [aiHeading.height, aiText.height, Math.ceil(recommendations.height + aiColumn.buttonTop)],
+                            aiColumn.spacing, aiColumn.implicitHeight)
+                        // No narrower than the heading or the button.
+                        readonly property real columnWidth: Math.round(Math.max(aiColumn.width, aiHeading.width,
+                                                                                recommendations.width))
                         width: aiCard.width - 2 * aiCard.padding - emblem.width - 12 * screen.s
-                        spacing: 10 * screen.s
+                        implicitHeight: aiHeading.height + aiText.height
+                                        + Math.ceil(recommendations.height + aiColumn.buttonTop) + 2 * aiColumn.spacing
                         PlainText {
+                            id: aiHeading
+                            y: Math.round(aiColumn.rows[0].start + (aiColumn.rows[0].length - aiHeading.height) / 2)
+                            width: Math.ceil(aiHeading.implicitWidth)
+                            height: Math.ceil(aiHeading.implicitHeight)
                             text: home.view.aiHeading
                             color: AppColors.white
                             font.pixelSize: 17 * screen.s
                             font.weight: Font.Bold
                         }
                         PlainText {
+                            id: aiText
                             objectName: "aiText"
-                            Layout.fillWidth: true
+                            y: Math.round(aiColumn.rows[1].start + (aiColumn.rows[1].length - aiText.height) / 2)
+                            width: aiColumn.columnWidth
+                            height: Math.ceil(aiText.implicitHeight)
                             text: home.view.aiText
                             color: AppColors.alpha(AppColors.white, 0.75)
                             wrapMode: Text.Wrap
@@ -269,8 +290,12 @@ Item {
                             lineHeight: 1.2
                         }
                         PillButton {
+                            id: recommendations
                             objectName: "viewRecommendations"
-                            Layout.topMargin: 4 * screen.s
+                            y: Math.round(aiColumn.rows[2].start + (aiColumn.rows[2].length - recommendations.height
+                                                                     - aiColumn.buttonTop) / 2) + aiColumn.buttonTop
+                            width: Math.ceil(recommendations.implicitWidth)
+                            height: Math.ceil(recommendations.implicitHeight)
                             glow: false
                             fontSize: 14 * screen.s
                             implicitWidth: labelMetrics.advanceWidth + 48 * screen.s
